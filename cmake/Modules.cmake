@@ -1,0 +1,33 @@
+# Shared compile settings and the helpers every module folder uses.
+add_library(crumble_warnings INTERFACE)
+target_compile_options(crumble_warnings INTERFACE -Wall -Wextra -Werror)
+
+add_library(crumble_sanitize INTERFACE)
+if(CRUMBLE_SANITIZE)
+  target_compile_options(crumble_sanitize INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(crumble_sanitize INTERFACE -fsanitize=address,undefined)
+endif()
+
+# crumble_library(<target> [DEPS public targets...] [PRIVATE_DEPS targets...])
+# Builds every .cpp of the calling folder into a static library; includes are rooted at src/.
+function(crumble_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} crumble_sanitize PRIVATE crumble_warnings ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# crumble_test(<target> DEPS targets...): one GoogleTest executable from the folder's .cpp files.
+function(crumble_test name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main crumble_warnings crumble_sanitize)
+  target_compile_definitions(${name} PRIVATE
+    CRUMBLE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    CRUMBLE_CONTENT_DIR="${PROJECT_SOURCE_DIR}/content")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=offscreen;LP_NUM_THREADS=2")
+  add_dependencies(crumble_tests ${name})
+endfunction()

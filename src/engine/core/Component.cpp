@@ -1,0 +1,25 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+Transform& Component::transform() const { return owner_->transform(); }
+Scene& Component::scene() const { return owner_->scene(); }
+const Time& Component::time() const { return owner_->scene().time(); }
+
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && !destroying_ && owner_->activeInHierarchy() && !owner_->isDestroying();
+}
+
+void Component::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (!awoken_ || destroying_) return;
+  if (enabled && owner_->activeInHierarchy())
+    scene().RaiseEnable(*this);
+  else if (!enabled)
+    scene().RaiseDisable(*this);
+}
+
+}  // namespace engine

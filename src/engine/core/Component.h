@@ -1,0 +1,76 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Scene;
+class Time;
+class Collider;
+struct Collision;
+
+// Base of every scene component. The scene calls the hooks in this order: Awake when the
+// component is created (or when its object first becomes active), OnEnable, Start before its
+// first physics step or frame, then FixedUpdate per physics step, Update per frame and
+// LateUpdate late in the frame, OnDisable and OnDestroy at the end. Physics callbacks arrive
+// after each physics step.
+class Component : public Object {
+ public:
+  Component() = default;
+  ~Component() override = default;
+
+  GameObject& gameObject() const { return *owner_; }
+  Transform& transform() const;
+  Scene& scene() const;
+  const Time& time() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  bool isActiveAndEnabled() const;
+  // True from the moment a destroy is requested.
+  bool isDestroying() const { return destroying_; }
+
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  T* GetComponentInParent() const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+
+  // Components with a lower order run first in every phase; equal orders run in creation order.
+  virtual int ExecutionOrder() const { return 0; }
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+  virtual void OnCollisionEnter(const Collision&) {}
+  virtual void OnCollisionExit(const Collision&) {}
+  virtual void OnTriggerEnter(Collider&) {}
+  virtual void OnTriggerExit(Collider&) {}
+  virtual void OnJointBreak(float /*breakForce*/) {}
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  GameObject* owner_ = nullptr;
+  std::uint64_t sequence_ = 0;
+  int bucket_ = 0;
+  std::size_t slot_ = 0;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enableRaised_ = false;
+  bool destroying_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,307 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+
+namespace engine {
+
+Scene::Scene() = default;
+
+Scene::~Scene() {
+  tearingDown_ = true;
+  // Objects go first: their components may still talk to systems while they are destroyed.
+  for (GameObject* root : RootObjects()) DestroyNow(*root);
+  objects_.clear();
+  systemIndex_.clear();
+  while (!systems_.empty()) systems_.pop_back();
+}
+
+GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
+  auto owned = std::make_unique<GameObject>(*this, std::move(name));
+  GameObject& obj = *owned;
+  obj.slot_ = objects_.size();
+  objects_.push_back(std::move(owned));
+  if (parent) obj.transform().SetParent(parent, false);
+  return obj;
+}
+
+std::vector<GameObject*> Scene::RootObjects() const {
+  std::vector<GameObject*> out;
+  for (auto& o : objects_)
+    if (o && !o->transform().parent()) out.push_back(o.get());
+  return out;
+}
+
+GameObject* Scene::Find(std::string_view name) const {
+  std::size_t slash = name.find('/');
+  if (slash != std::string_view::npos) {
+    bool rooted = slash == 0;
+    std::string_view rest = rooted ? name.substr(1) : name;
+    slash = rest.find('/');
+    std::string_view head = rest.substr(0, slash);
+    for (auto& o : objects_) {
+      if (!o || o->isDestroying() || !o->activeInHierarchy() || o->name() != head) continue;
+      if (rooted && o->transform().parent()) continue;
+      if (slash == std::string_view::npos) return o.get();
+      if (Transform* t = o->transform().Find(std::string(rest.substr(slash + 1))))
+        if (t->gameObject().activeInHierarchy()) return &t->gameObject();
+    }
+    return nullptr;
+  }
+  for (auto& o : objects_)
+    if (o && !o->isDestroying() && o->activeInHierarchy() && o->name() == name) return o.get();
+  return nullptr;
+}
+
+GameObject* Scene::FindWithTag(std::string_view tag) const {
+  for (auto& o : objects_)
+    if (o && !o->isDestroying() && o->activeInHierarchy() && o->tag() == tag) return o.get();
+  return nullptr;
+}
+
+std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  for (auto& o : objects_)
+    if (o && !o->isDestroying() && o->activeInHierarchy() && o->tag() == tag) out.push_back(o.get());
+  return out;
+}
+
+void Scene::RegisterComponent(Component& c) {
+  c.sequence_ = nextSequence_++;
+  c.bucket_ = c.ExecutionOrder();
+  auto& bucket = buckets_[c.bucket_];
+  c.slot_ = bucket.size();
+  bucket.push_back(&c);
+  pendingStart_.emplace_back(&c);
+  if (batchDepth_ > 0)
+    pendingAwake_.emplace_back(&c);
+  else if (c.gameObject().activeInHierarchy())
+    Awaken(c);
+}
+
+void Scene::UnregisterComponent(Component& c) {
+  auto it = buckets_.find(c.bucket_);
+  if (it != buckets_.end() && c.slot_ < it->second.size() && it->second[c.slot_] == &c) {
+    it->second[c.slot_] = nullptr;
+    bucketsDirty_ = true;
+  }
+}
+
+void Scene::Awaken(Component& c) {
+  if (c.awoken_ || c.destroying_) return;
+  c.awoken_ = true;
+  auto life = c.LifeToken();
+  c.Awake();
+  if (life->alive && !c.destroying_ && c.enabled_ && c.gameObject().activeInHierarchy()) RaiseEnable(c);
+}
+
+void Scene::RaiseEnable(Component& c) {
+  if (c.enableRaised_) return;
+  c.enableRaised_ = true;
+  c.OnEnable();
+}
+
+void Scene::RaiseDisable(Component& c) {
+  if (!c.enableRaised_) return;
+  c.enableRaised_ = false;
+  c.OnDisable();
+}
+
+void Scene::CloseBatch() {
+  if (--batchDepth_ > 0) return;
+  std::vector<Ref<Component>> awake;
+  awake.swap(pendingAwake_);
+  for (auto& r : awake)
+    if (Component* c = r.Get(); c && !c->awoken_ && c->gameObject().activeInHierarchy()) Awaken(*c);
+}
+
+void Scene::RunPendingStarts() {
+  if (pendingStart_.empty()) return;
+  std::vector<Ref<Component>> pending;
+  pending.swap(pendingStart_);
+  std::vector<Ref<Component>> waiting;
+  for (auto& r : pending) {
+    Component* c = r.Get();
+    if (!c || c->started_ || c->destroying_) continue;
+    if (!c->awoken_ || !c->isActiveAndEnabled()) {
+      waiting.push_back(r);
+      continue;
+    }
+    c->started_ = true;
+    c->Start();
+  }
+  // Components created during Start queue behind the ones still waiting.
+  waiting.insert(waiting.end(), pendingStart_.begin(), pendingStart_.end());
+  pendingStart_.swap(waiting);
+}
+
+template <class F>
+void Scene::ForEachBehaviour(F&& fn) {
+  ++phaseDepth_;
+  for (auto& [order, bucket] : buckets_) {
+    const std::size_t n = bucket.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      Component* c = bucket[i];
+      if (c && c->started_ && c->isActiveAndEnabled()) fn(*c);
+    }
+  }
+  --phaseDepth_;
+  FlushDestroyed();
+}
+
+void Scene::RunFixedUpdate() {
+  RunPendingStarts();
+  ForEachBehaviour([](Component& c) { c.FixedUpdate(); });
+  ++phaseDepth_;
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep();
+  --phaseDepth_;
+  FlushDestroyed();
+}
+
+void Scene::RunUpdate() {
+  RunPendingStarts();
+  ForEachBehaviour([](Component& c) { c.Update(); });
+  ++phaseDepth_;
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterUpdate();
+  --phaseDepth_;
+  FlushDestroyed();
+}
+
+void Scene::RunLateUpdate() {
+  ForEachBehaviour([](Component& c) { c.LateUpdate(); });
+  ++phaseDepth_;
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterLateUpdate();
+  --phaseDepth_;
+  FlushDestroyed();
+}
+
+void Scene::Destroy(GameObject& obj) {
+  if (obj.destroying_) return;
+  if (phaseDepth_ == 0) {
+    DestroyNow(obj);
+    return;
+  }
+  obj.destroying_ = true;
+  pendingDestroyObjects_.emplace_back(&obj);
+}
+
+void Scene::Destroy(Component& c) {
+  if (c.destroying_) return;
+  if (phaseDepth_ == 0) {
+    DestroyImmediate(c);
+    return;
+  }
+  pendingDestroyComponents_.emplace_back(&c);
+}
+
+void Scene::DestroyImmediate(GameObject& obj) {
+  if (obj.destroying_ && obj.IsAlive()) {
+    // A deferred request may already be queued; do it now all the same.
+    obj.destroying_ = false;
+  }
+  DestroyNow(obj);
+}
+
+void Scene::DestroyImmediate(Component& c) {
+  if (c.destroying_) return;
+  c.destroying_ = true;
+  auto life = c.LifeToken();
+  if (c.awoken_) {
+    RaiseDisable(c);
+    if (life->alive) c.OnDestroy();
+  }
+  if (!life->alive) return;
+  UnregisterComponent(c);
+  auto owned = c.gameObject().Detach(c);
+  owned.reset();
+}
+
+void Scene::FlushDestroyed() {
+  if (phaseDepth_ > 0) return;
+  while (!pendingDestroyObjects_.empty() || !pendingDestroyComponents_.empty()) {
+    std::vector<Ref<Component>> comps;
+    comps.swap(pendingDestroyComponents_);
+    for (auto& r : comps)
+      if (Component* c = r.Get()) DestroyImmediate(*c);
+    std::vector<Ref<GameObject>> objs;
+    objs.swap(pendingDestroyObjects_);
+    for (auto& r : objs)
+      if (GameObject* o = r.Get()) {
+        o->destroying_ = false;
+        DestroyNow(*o);
+      }
+  }
+  if (bucketsDirty_) CompactBuckets();
+  if (objectsDirty_) {
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o == nullptr; });
+    for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->slot_ = i;
+    objectsDirty_ = false;
+  }
+}
+
+void Scene::CollectSubtree(GameObject& obj, std::vector<GameObject*>& out) {
+  out.push_back(&obj);
+  for (Transform* c : obj.transform().children()) CollectSubtree(c->gameObject(), out);
+}
+
+void Scene::DestroyNow(GameObject& obj) {
+  if (obj.destroying_ || !obj.IsAlive()) return;
+  std::vector<GameObject*> subtree;
+  CollectSubtree(obj, subtree);
+  std::vector<Ref<GameObject>> refs(subtree.begin(), subtree.end());
+  for (GameObject* o : subtree) o->destroying_ = true;
+  ++phaseDepth_;  // requests made by OnDisable / OnDestroy handlers wait until this one is done
+  for (auto& r : refs) {
+    GameObject* o = r.Get();
+    if (!o) continue;
+    for (std::size_t i = 0; i < o->components_.size(); ++i) {
+      Component& c = *o->components_[i];
+      if (c.awoken_) RaiseDisable(c);
+    }
+  }
+  for (auto& r : refs) {
+    GameObject* o = r.Get();
+    if (!o) continue;
+    for (std::size_t i = 0; i < o->components_.size(); ++i) {
+      Component& c = *o->components_[i];
+      if (c.destroying_) continue;
+      c.destroying_ = true;
+      if (c.awoken_) c.OnDestroy();
+    }
+  }
+  --phaseDepth_;
+  // Detach the root of the subtree from its parent, then free children before parents.
+  if (GameObject* root = refs.front().Get()) {
+    if (Transform* p = root->transform().parent()) std::erase(p->children_, &root->transform());
+    root->transform().parent_ = nullptr;
+  }
+  std::vector<std::unique_ptr<GameObject>> dying;
+  for (auto it = refs.rbegin(); it != refs.rend(); ++it) {
+    GameObject* o = it->Get();
+    if (!o) continue;
+    for (auto& c : o->components_) UnregisterComponent(*c);
+    if (o->slot_ < objects_.size() && objects_[o->slot_].get() == o) {
+      dying.push_back(std::move(objects_[o->slot_]));
+      objectsDirty_ = true;
+    }
+  }
+  dying.clear();
+  if (phaseDepth_ == 0 && !tearingDown_) FlushDestroyed();
+}
+
+void Scene::CompactBuckets() {
+  for (auto& [order, bucket] : buckets_) {
+    std::erase(bucket, nullptr);
+    for (std::size_t i = 0; i < bucket.size(); ++i) bucket[i]->slot_ = i;
+  }
+  bucketsDirty_ = false;
+}
+
+void Scene::AddSystem(std::type_index type, std::unique_ptr<SceneSystem> system) {
+  SceneSystem* raw = system.get();
+  systemIndex_[type] = raw;
+  auto pos = std::upper_bound(systems_.begin(), systems_.end(), raw->Order(),
+                              [](int order, const std::unique_ptr<SceneSystem>& s) { return order < s->Order(); });
+  systems_.insert(pos, std::move(system));
+}
+
+}  // namespace engine

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Scene.h"
+
+using namespace engine;
+
+namespace {
+
+struct Recorder : Component {
+  std::vector<std::string>* log = nullptr;
+  std::string id;
+  int order = 0;
+  Recorder(std::vector<std::string>* l, std::string i, int o = 0) : log(l), id(std::move(i)), order(o) {}
+  int ExecutionOrder() const override { return order; }
+  void Awake() override { log->push_back(id + ".Awake"); }
+  void OnEnable() override { log->push_back(id + ".OnEnable"); }
+  void Start() override { log->push_back(id + ".Start"); }
+  void FixedUpdate() override { log->push_back(id + ".FixedUpdate"); }
+  void Update() override { log->push_back(id + ".Update"); }
+  void OnDisable() override { log->push_back(id + ".OnDisable"); }
+  void OnDestroy() override { log->push_back(id + ".OnDestroy"); }
+};
+
+TEST(Scene, LifecycleRunsInOrderAndExecutionOrderWins) {
+  std::vector<std::string> log;  // outlives the scene, whose teardown still logs
+  Scene scene;
+  auto& a = scene.CreateGameObject("a");
+  a.AddComponent<Recorder>(&log, "late", 0);
+  a.AddComponent<Recorder>(&log, "main", -100);
+  scene.RunFixedUpdate();
+  scene.RunUpdate();
+  std::vector<std::string> expected{"late.Awake", "late.OnEnable", "main.Awake", "main.OnEnable",
+                                    "late.Start", "main.Start",   "main.FixedUpdate", "late.FixedUpdate",
+                                    "main.Update", "late.Update"};
+  EXPECT_EQ(log, expected);
+}
+
+TEST(Scene, DestroyRunsOnDestroyOnceAndNullsRefs) {
+  std::vector<std::string> log;  // outlives the scene, whose teardown still logs
+  Scene scene;
+  auto& parent = scene.CreateGameObject("parent");
+  auto& child = scene.CreateGameObject("child", &parent.transform());
+  auto& rc = child.AddComponent<Recorder>(&log, "c");
+  Ref<GameObject> childRef(&child);
+  Ref<Recorder> compRef(&rc);
+  scene.Destroy(parent);
+  scene.Destroy(parent);
+  EXPECT_FALSE(childRef);
+  EXPECT_FALSE(compRef);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "c.OnDestroy"), 1);
+  EXPECT_EQ(scene.objectCount(), 0u);
+}
+
+struct Killer : Component {
+  GameObject* victim = nullptr;
+  int updates = 0;
+  void Update() override {
+    ++updates;
+    if (victim) scene().Destroy(*victim);
+    scene().Destroy(gameObject());
+  }
+};
+
+TEST(Scene, DestroyDuringIterationIsSafe) {
+  std::vector<std::string> log;  // outlives the scene, whose teardown still logs
+  Scene scene;
+  auto& killer = scene.CreateGameObject("killer");
+  auto& k = killer.AddComponent<Killer>();
+  auto& victim = scene.CreateGameObject("victim");
+  victim.AddComponent<Recorder>(&log, "v");
+  k.victim = &victim;
+  Ref<Killer> kref(&k);
+  scene.RunUpdate();
+  EXPECT_FALSE(kref);
+  EXPECT_EQ(scene.objectCount(), 0u);
+  // The victim was asked to go before its turn came; it still ran in this phase but only once.
+  EXPECT_EQ(std::count(log.begin(), log.end(), "v.OnDestroy"), 1);
+  scene.RunUpdate();
+}
+
+TEST(Scene, InactiveObjectsSleepAndWakeWithTheirParents) {
+  std::vector<std::string> log;  // outlives the scene, whose teardown still logs
+  Scene scene;
+  auto& root = scene.CreateGameObject("root");
+  root.SetActive(false);
+  auto& child = scene.CreateGameObject("child", &root.transform());
+  child.AddComponent<Recorder>(&log, "c");
+  EXPECT_TRUE(log.empty());
+  scene.RunUpdate();
+  EXPECT_TRUE(log.empty());
+  root.SetActive(true);
+  scene.RunUpdate();
+  std::vector<std::string> expected{"c.Awake", "c.OnEnable", "c.Start", "c.Update"};
+  EXPECT_EQ(log, expected);
+  EXPECT_EQ(scene.Find("root/child"), &child);
+}
+
+TEST(Scene, FindsByTagInCreationOrder) {
+  Scene scene;
+  auto& a = scene.CreateGameObject("a");
+  auto& b = scene.CreateGameObject("b");
+  auto& c = scene.CreateGameObject("c");
+  a.SetTag("EnemySpawner");
+  c.SetTag("EnemySpawner");
+  b.SetTag("Player");
+  auto found = scene.FindGameObjectsWithTag("EnemySpawner");
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0], &a);
+  EXPECT_EQ(found[1], &c);
+}
+
+TEST(Scene, BatchDefersAwakeUntilWholeTreeExists) {
+  std::vector<std::string> log;  // outlives the scene, whose teardown still logs
+  Scene scene;
+  struct Seeker : Component {
+    bool sawChild = false;
+    void Awake() override { sawChild = transform().Find("kid") != nullptr; }
+  };
+  Seeker* seeker;
+  {
+    Scene::CreationBatch batch(scene);
+    auto& p = scene.CreateGameObject("p");
+    seeker = &p.AddComponent<Seeker>();
+    scene.CreateGameObject("kid", &p.transform());
+  }
+  EXPECT_TRUE(seeker->sawChild);
+}
+
+}  // namespace
