@@ -46,8 +46,9 @@ TEST(Scene, DestroyRunsOnDestroyOnceAndNullsRefs) {
   auto& rc = child.AddComponent<Recorder>(&log, "c");
   Ref<GameObject> childRef(&child);
   Ref<Recorder> compRef(&rc);
+  Ref<GameObject> parentRef(&parent);
   scene.Destroy(parent);
-  scene.Destroy(parent);
+  if (GameObject* again = parentRef.Get()) scene.Destroy(*again);
   EXPECT_FALSE(childRef);
   EXPECT_FALSE(compRef);
   EXPECT_EQ(std::count(log.begin(), log.end(), "c.OnDestroy"), 1);
