@@ -12,6 +12,7 @@ endif()
 # Builds every .cpp of the calling folder into a static library; includes are rooted at src/.
 function(crumble_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY CRUMBLE_LIBRARIES ${name})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     # Header-only (or not yet populated) module.

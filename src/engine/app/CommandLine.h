@@ -1,0 +1,38 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// The game's command line (see the README for each flag).
+struct CommandLine {
+  bool headless = false;
+  std::optional<std::uint64_t> seed;
+  std::string dataDir;
+  std::string contentDir;
+  std::optional<int> level;
+  std::optional<double> seconds;
+  std::optional<std::int64_t> frames;
+  bool autoplay = false;
+  std::string inputScript;
+  std::string screenshotFile;
+  double screenshotAt = 0.0;
+  std::string recordDir;
+  double recordFps = 10.0;
+  std::string sandbox;
+  std::string logFile;
+  std::string sdkSettings;
+  bool offline = false;
+  bool verbose = false;
+  int opponents = 1;
+  std::optional<float> breakForce;
+  bool help = false;
+
+  // Parses argv; on failure returns nothing and sets `error` to one line naming the bad flag.
+  static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);
+  static std::string Usage();
+};
+
+}  // namespace engine
