@@ -7,6 +7,7 @@
 #include "engine/app/CommandLine.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/app/Sandbox.h"
+#include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
   }
 
   engine::Scene scene;
+  scene.EnsureSystem<engine::Assets>().SetRoot(content);
   engine::AppContext context{scene, cl, content, cl.dataDir};
   auto sandbox = factory->second();
   if (!sandbox->Build(context)) return kExitFailure;

@@ -1,0 +1,130 @@
+#include "engine/assets/Assets.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/assets/FieldCodec.h"
+#include "engine/assets/TemplateBuilder.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+Assets::Assets(Scene& scene) : SceneSystem(scene) {}
+Assets::~Assets() = default;
+
+bool Assets::Report(const std::string& error) {
+  lastError_ = error;
+  Log::Error("[Assets] " + error);
+  return false;
+}
+
+std::optional<std::filesystem::path> Assets::Resolve(std::string_view resourcePath, std::string_view extension) const {
+  std::filesystem::path rel(resourcePath);
+  if (resourcePath.empty() || rel.is_absolute()) return std::nullopt;
+  for (const auto& part : rel)
+    if (part == "..") return std::nullopt;
+  std::filesystem::path exact = root_ / rel;
+  if (rel.has_extension() && std::filesystem::is_regular_file(exact)) return exact;
+  std::filesystem::path withExt = root_ / (std::string(resourcePath) + std::string(extension));
+  if (std::filesystem::is_regular_file(withExt)) return withExt;
+  if (std::filesystem::is_regular_file(exact)) return exact;
+  return std::nullopt;
+}
+
+bool Assets::Exists(std::string_view resourcePath, std::string_view extension) const {
+  return Resolve(resourcePath, extension).has_value();
+}
+
+std::optional<std::string> Assets::LoadText(std::string_view resourcePath, std::string_view extension) {
+  auto file = Resolve(resourcePath, extension);
+  if (!file) {
+    Report("resource '" + std::string(resourcePath) + "' not found below " + root_.string());
+    return std::nullopt;
+  }
+  std::ifstream in(*file, std::ios::binary);
+  if (!in) {
+    Report("cannot read " + file->string());
+    return std::nullopt;
+  }
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::shared_ptr<const Json> Assets::LoadJson(std::string_view resourcePath) {
+  std::string key(resourcePath);
+  if (auto it = jsonCache_.find(key); it != jsonCache_.end()) return it->second;
+  auto text = LoadText(resourcePath, ".json");
+  if (!text) return nullptr;
+  try {
+    auto doc = std::make_shared<const Json>(Json::parse(*text, nullptr, true, true));
+    jsonCache_[key] = doc;
+    return doc;
+  } catch (const nlohmann::json::parse_error& e) {
+    Report(FileName(resourcePath, ".json") + ": malformed JSON: " + e.what());
+    return nullptr;
+  }
+}
+
+GameObject* Assets::InstantiateDocument(const Json& doc, const std::string& sourceName, Transform* parent) {
+  TemplateBuilder builder(*this, scene());
+  std::string error;
+  GameObject* obj = builder.Build(doc, sourceName, parent, error);
+  if (!obj) Report(error);
+  return obj;
+}
+
+std::string Assets::FileName(std::string_view resourcePath, std::string_view extension) const {
+  auto file = Resolve(resourcePath, extension);
+  return file ? std::filesystem::relative(*file, root_).generic_string() : std::string(resourcePath);
+}
+
+GameObject* Assets::Instantiate(std::string_view resourcePath, Transform* parent) {
+  auto doc = LoadJson(resourcePath);
+  if (!doc) return nullptr;
+  return InstantiateDocument(*doc, FileName(resourcePath, ".json"), parent);
+}
+
+GameObject* Assets::InstantiateFromText(std::string_view jsonText, std::string_view sourceName, Transform* parent) {
+  try {
+    Json doc = Json::parse(jsonText, nullptr, true, true);
+    return InstantiateDocument(doc, std::string(sourceName), parent);
+  } catch (const nlohmann::json::parse_error& e) {
+    Report(std::string(sourceName) + ": malformed JSON: " + e.what());
+    return nullptr;
+  }
+}
+
+bool Assets::ReadData(std::string_view resourcePath, std::type_index type, void* record) {
+  const TypeInfo* info = TypeRegistry::Global().Find(type);
+  if (!info) return Report(std::string(resourcePath) + ": record type not registered: " + type.name());
+  auto doc = LoadJson(resourcePath);
+  if (!doc) return false;
+  ReadContext ctx{FileName(resourcePath, ".json")};
+  if (!ReadRecordFields(*info, record, *doc, ctx)) return Report(ctx.error());
+  return true;
+}
+
+bool Assets::ReadRecordFromText(std::string_view jsonText, std::string_view sourceName, std::type_index type, void* record) {
+  const TypeInfo* info = TypeRegistry::Global().Find(type);
+  if (!info) return Report(std::string(sourceName) + ": record type not registered: " + type.name());
+  try {
+    Json doc = Json::parse(jsonText, nullptr, true, true);
+    ReadContext ctx{std::string(sourceName)};
+    if (!ReadRecordFields(*info, record, doc, ctx)) return Report(ctx.error());
+    return true;
+  } catch (const nlohmann::json::parse_error& e) {
+    return Report(std::string(sourceName) + ": malformed JSON: " + e.what());
+  }
+}
+
+std::optional<int> Assets::ResolveLayer(std::string_view name) const {
+  if (name == "Default") return 0;
+  if (!layerResolver_) return std::nullopt;
+  int layer = layerResolver_(name);
+  if (layer < 0) return std::nullopt;
+  return layer;
+}
+
+}  // namespace engine

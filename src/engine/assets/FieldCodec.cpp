@@ -1,0 +1,102 @@
+#include "engine/assets/FieldCodec.h"
+
+#include <cstdlib>
+
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+bool ReadRecordFields(const TypeInfo& info, void* object, const Json& value, ReadContext& ctx) {
+  if (!value.is_object()) return ctx.Fail("expected an object of fields of " + info.name);
+  for (auto it = value.begin(); it != value.end(); ++it) {
+    ReadContext::Scope s(ctx, it.key());
+    const FieldInfo* field = info.FindField(it.key());
+    if (!field) return ctx.Fail("unknown field of " + info.name);
+    if (!field->read(object, it.value(), ctx)) return false;
+  }
+  return true;
+}
+
+GameObject* ResolveObjectPath(GameObject* root, const std::string& path) {
+  if (!root) return nullptr;
+  if (path.empty() || path == ".") return root;
+  Transform* t = root->transform().Find(path);
+  return t ? &t->gameObject() : nullptr;
+}
+
+bool FieldCodec<Color>::Read(const Json& v, Color& out, ReadContext& ctx) {
+  if (v.is_string()) {
+    std::string s = v.get<std::string>();
+    if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
+      char* end = nullptr;
+      unsigned long n = std::strtoul(s.c_str() + 1, &end, 16);
+      if (end && *end == '\0') {
+        if (s.size() == 7) n = (n << 8) | 0xFF;
+        out = Color::FromBytes(static_cast<uint8_t>(n >> 24), static_cast<uint8_t>(n >> 16), static_cast<uint8_t>(n >> 8),
+                               static_cast<uint8_t>(n));
+        return true;
+      }
+    }
+    return ctx.Fail("expected a colour \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b(, a)]");
+  }
+  float f[4] = {0, 0, 0, 1};
+  if (v.is_array() && v.size() == 3) {
+    if (!detail::ReadFloats(v, f, 3, ctx)) return false;
+  } else if (!detail::ReadFloats(v, f, 4, ctx)) {
+    return false;
+  }
+  out = Color(f[0], f[1], f[2], f[3]);
+  return true;
+}
+
+bool FieldCodec<Bounds>::Read(const Json& v, Bounds& out, ReadContext& ctx) {
+  if (!v.is_object() || !v.contains("center") || !v.contains("size")) return ctx.Fail("expected {\"center\": [..], \"size\": [..]}");
+  Vector3 c, s;
+  {
+    ReadContext::Scope sc(ctx, "center");
+    if (!FieldCodec<Vector3>::Read(v["center"], c, ctx)) return false;
+  }
+  {
+    ReadContext::Scope sc(ctx, "size");
+    if (!FieldCodec<Vector3>::Read(v["size"], s, ctx)) return false;
+  }
+  out = Bounds(c, s);
+  return true;
+}
+
+bool FieldCodec<AnimationCurve>::Read(const Json& v, AnimationCurve& out, ReadContext& ctx) {
+  if (!v.is_array()) return ctx.Fail("expected an array of keys");
+  std::vector<Keyframe> keys;
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    ReadContext::Scope s(ctx, "[" + std::to_string(i) + "]");
+    const Json& k = v[i];
+    Keyframe key;
+    if (k.is_array()) {
+      float f[2];
+      if (!detail::ReadFloats(k, f, 2, ctx)) return false;
+      key.time = f[0];
+      key.value = f[1];
+    } else if (k.is_object() && k.contains("time") && k.contains("value") && k["time"].is_number() && k["value"].is_number()) {
+      key.time = k["time"].get<float>();
+      key.value = k["value"].get<float>();
+      key.inTangent = k.value("inTangent", 0.0f);
+      key.outTangent = k.value("outTangent", 0.0f);
+    } else {
+      return ctx.Fail("expected [time, value] or {\"time\", \"value\"}");
+    }
+    keys.push_back(key);
+  }
+  // Keys given as pairs are joined by straight lines.
+  bool pairs = !v.empty() && v[0].is_array();
+  if (pairs)
+    for (std::size_t i = 0; i + 1 < keys.size(); ++i) {
+      float dt = keys[i + 1].time - keys[i].time;
+      float slope = dt != 0.0f ? (keys[i + 1].value - keys[i].value) / dt : 0.0f;
+      keys[i].outTangent = slope;
+      keys[i + 1].inTangent = slope;
+    }
+  out = AnimationCurve(std::move(keys));
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,253 @@
+#pragma once
+// Reading authored values from JSON into C++ fields. Included only by the files that register
+// types (it pulls in the whole JSON library).
+#include <cstdint>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/ReadContext.h"
+#include "engine/assets/TypeRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "engine/math/AnimationCurve.h"
+#include "engine/math/Bounds.h"
+#include "engine/math/Color.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector.h"
+
+namespace engine {
+
+using Json = nlohmann::ordered_json;
+
+// Reads every field of a registered record type from a JSON object.
+bool ReadRecordFields(const TypeInfo& info, void* object, const Json& value, ReadContext& ctx);
+// Finds the object a "ref" path names, relative to the template instance root.
+GameObject* ResolveObjectPath(GameObject* root, const std::string& path);
+
+template <class T, class = void>
+struct FieldCodec;
+
+namespace detail {
+inline bool ReadFloats(const Json& v, float* out, std::size_t n, ReadContext& ctx) {
+  if (!v.is_array() || v.size() != n) return ctx.Fail("expected an array of " + std::to_string(n) + " numbers");
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!v[i].is_number()) return ctx.Fail("expected an array of " + std::to_string(n) + " numbers");
+    out[i] = v[i].get<float>();
+  }
+  return true;
+}
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {};
+}  // namespace detail
+
+template <>
+struct FieldCodec<bool> {
+  static bool Read(const Json& v, bool& out, ReadContext& ctx) {
+    if (!v.is_boolean()) return ctx.Fail("expected true or false");
+    out = v.get<bool>();
+    return true;
+  }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
+  static bool Read(const Json& v, T& out, ReadContext& ctx) {
+    if constexpr (std::is_integral_v<T>) {
+      if (!v.is_number_integer()) return ctx.Fail("expected a whole number");
+    } else {
+      if (!v.is_number()) {
+        // Infinity has no JSON spelling; content writes it as text.
+        if (v.is_string() && (v == "Infinity" || v == "-Infinity")) {
+          out = v == "Infinity" ? std::numeric_limits<T>::infinity() : -std::numeric_limits<T>::infinity();
+          return true;
+        }
+        return ctx.Fail("expected a number");
+      }
+    }
+    out = v.get<T>();
+    return true;
+  }
+};
+
+template <>
+struct FieldCodec<std::string> {
+  static bool Read(const Json& v, std::string& out, ReadContext& ctx) {
+    if (!v.is_string()) return ctx.Fail("expected a string");
+    out = v.get<std::string>();
+    return true;
+  }
+};
+
+template <>
+struct FieldCodec<Vector2> {
+  static bool Read(const Json& v, Vector2& out, ReadContext& ctx) { return detail::ReadFloats(v, &out.x, 2, ctx); }
+};
+template <>
+struct FieldCodec<Vector3> {
+  static bool Read(const Json& v, Vector3& out, ReadContext& ctx) { return detail::ReadFloats(v, &out.x, 3, ctx); }
+};
+template <>
+struct FieldCodec<Vector4> {
+  static bool Read(const Json& v, Vector4& out, ReadContext& ctx) { return detail::ReadFloats(v, &out.x, 4, ctx); }
+};
+template <>
+struct FieldCodec<Vector3Int> {
+  static bool Read(const Json& v, Vector3Int& out, ReadContext& ctx) {
+    if (!v.is_array() || v.size() != 3 || !v[0].is_number_integer() || !v[1].is_number_integer() || !v[2].is_number_integer())
+      return ctx.Fail("expected an array of 3 whole numbers");
+    out = {v[0].get<int>(), v[1].get<int>(), v[2].get<int>()};
+    return true;
+  }
+};
+// Rotations are authored as Euler angles in degrees [x, y, z], or as a quaternion [x, y, z, w].
+template <>
+struct FieldCodec<Quaternion> {
+  static bool Read(const Json& v, Quaternion& out, ReadContext& ctx) {
+    float f[4];
+    if (v.is_array() && v.size() == 4) {
+      if (!detail::ReadFloats(v, f, 4, ctx)) return false;
+      out = Quaternion(f[0], f[1], f[2], f[3]).normalized();
+      return true;
+    }
+    if (!detail::ReadFloats(v, f, 3, ctx)) return false;
+    out = Quaternion::Euler(f[0], f[1], f[2]);
+    return true;
+  }
+};
+// Colours: [r, g, b] or [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA".
+template <>
+struct FieldCodec<Color> {
+  static bool Read(const Json& v, Color& out, ReadContext& ctx);
+};
+template <>
+struct FieldCodec<Bounds> {
+  static bool Read(const Json& v, Bounds& out, ReadContext& ctx);
+};
+// Curves: [[time, value], ...] (linear between keys) or [{"time", "value", "inTangent", "outTangent"}, ...].
+template <>
+struct FieldCodec<AnimationCurve> {
+  static bool Read(const Json& v, AnimationCurve& out, ReadContext& ctx);
+};
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+  static bool Read(const Json& v, std::vector<T>& out, ReadContext& ctx) {
+    if (!v.is_array()) return ctx.Fail("expected an array");
+    out.clear();
+    out.resize(v.size());
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      ReadContext::Scope s(ctx, "[" + std::to_string(i) + "]");
+      if (!FieldCodec<T>::Read(v[i], out[i], ctx)) return false;
+    }
+    return true;
+  }
+};
+
+// Enumerations registered with RegisterEnum: a name or a number.
+template <class E>
+struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+  static bool Read(const Json& v, E& out, ReadContext& ctx) {
+    if (v.is_number_integer()) {
+      out = static_cast<E>(v.get<long long>());
+      return true;
+    }
+    const auto* names = TypeRegistry::Global().FindEnum(std::type_index(typeid(E)));
+    if (!v.is_string()) return ctx.Fail("expected a name or a number");
+    if (names)
+      for (auto& [n, value] : *names)
+        if (n == v.get<std::string>()) {
+          out = static_cast<E>(value);
+          return true;
+        }
+    return ctx.Fail("unknown value '" + v.get<std::string>() + "'");
+  }
+};
+
+// References to objects inside the same template instance: {"ref": "Body/Spine"} ("" or "." is
+// the instance root), or null for none. Ref<SomeComponent> takes that component of the object.
+template <class T>
+struct FieldCodec<Ref<T>> {
+  static bool Read(const Json& v, Ref<T>& out, ReadContext& ctx) {
+    if (v.is_null()) {
+      out.Reset();
+      return true;
+    }
+    if (!v.is_object() || !v.contains("ref") || !v["ref"].is_string()) return ctx.Fail("expected {\"ref\": \"path\"} or null");
+    std::string path = v["ref"].get<std::string>();
+    GameObject* root = ctx.refRoot;
+    std::string where = ctx.Where();
+    Ref<T>* field = &out;
+    ctx.Defer([field, path, root, where](ReadContext& c) {
+      GameObject* obj = ResolveObjectPath(root, path);
+      if (!obj) return c.Fail("'" + path + "' names no object (at " + where + ")");
+      if constexpr (std::is_same_v<T, GameObject>) {
+        *field = Ref<GameObject>(obj);
+      } else {
+        T* comp = obj->GetComponent<T>();
+        if (!comp) return c.Fail("'" + path + "' has no " + typeid(T).name() + " (at " + where + ")");
+        *field = Ref<T>(comp);
+      }
+      return true;
+    });
+    return true;
+  }
+};
+
+// Any other class: a record registered with the type registry.
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_class_v<T> && !detail::IsVector<T>::value && !detail::IsRef<T>::value>> {
+  static bool Read(const Json& v, T& out, ReadContext& ctx) {
+    const TypeInfo* info = TypeRegistry::Global().Find(std::type_index(typeid(T)));
+    if (!info) return ctx.Fail(std::string("record type not registered: ") + typeid(T).name());
+    return ReadRecordFields(*info, &out, v, ctx);
+  }
+};
+
+// Registration of one type's authored fields:
+//   RegisterType<Game::Character>("Game::Character").Field("_maxMoveForce", &Game::Character::_maxMoveForce);
+template <class T>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(TypeInfo* info) : info_(info) {}
+  template <class M>
+  TypeBuilder& Field(std::string name, M T::*member) {
+    if (!info_) return *this;
+    info_->fields.push_back({std::move(name), [member](void* object, const Json& value, ReadContext& ctx) {
+                               return FieldCodec<M>::Read(value, static_cast<T*>(object)->*member, ctx);
+                             }});
+    return *this;
+  }
+
+ private:
+  TypeInfo* info_;
+};
+
+template <class T>
+TypeBuilder<T> RegisterType(std::string name) {
+  TypeInfo* info = TypeRegistry::Global().Add(std::move(name), std::type_index(typeid(T)));
+  if (info) {
+    if constexpr (std::is_base_of_v<Component, T>) {
+      info->addComponent = [](GameObject& obj) -> Component& { return obj.AddComponent<T>(); };
+      info->fromComponent = [](Component* c) -> void* { return dynamic_cast<T*>(c); };
+    }
+  }
+  return TypeBuilder<T>(info);
+}
+
+template <class E>
+void RegisterEnum(std::vector<std::pair<std::string, E>> names) {
+  std::vector<std::pair<std::string, long long>> raw;
+  for (auto& [n, v] : names) raw.emplace_back(n, static_cast<long long>(v));
+  TypeRegistry::Global().AddEnum(std::type_index(typeid(E)), std::move(raw));
+}
+
+}  // namespace engine

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "engine/assets/Assets.h"
+#include "engine/assets/FieldCodec.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+
+using namespace engine;
+
+namespace {
+
+enum class Colouring { Purple = 0, Red = 1, Yellow = 4 };
+
+struct Tuning {
+  float spring = 100.0f;
+  std::vector<int> steps;
+};
+
+struct Mover : Component {
+  float _speed = 2.0f;
+  bool _loop = false;
+  std::string _label = "none";
+  Vector3 _axis = Vector3::up();
+  Colouring _colouring = Colouring::Purple;
+  Tuning _tuning;
+  AnimationCurve _curve;
+  Ref<GameObject> _target;
+  Ref<Mover> _partner;
+  bool targetSeenInAwake = false;
+  void Awake() override { targetSeenInAwake = static_cast<bool>(_target); }
+};
+
+void RegisterTestTypes() {
+  RegisterType<Tuning>("Test::Tuning").Field("spring", &Tuning::spring).Field("steps", &Tuning::steps);
+  RegisterType<Mover>("Test::Mover")
+      .Field("_speed", &Mover::_speed)
+      .Field("_loop", &Mover::_loop)
+      .Field("_label", &Mover::_label)
+      .Field("_axis", &Mover::_axis)
+      .Field("_colouring", &Mover::_colouring)
+      .Field("_tuning", &Mover::_tuning)
+      .Field("_curve", &Mover::_curve)
+      .Field("_target", &Mover::_target)
+      .Field("_partner", &Mover::_partner);
+  RegisterEnum<Colouring>({{"Purple", Colouring::Purple}, {"Red", Colouring::Red}, {"Yellow", Colouring::Yellow}});
+}
+
+class TemplateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterTestTypes();
+    root_ = std::filesystem::temp_directory_path() / ("crumble-assets-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root_ / "Parts");
+    assets_ = &scene_.EnsureSystem<Assets>();
+    assets_->SetRoot(root_);
+    Log::SetEchoToStderr(false);
+  }
+  void TearDown() override {
+    Log::SetEchoToStderr(true);
+    std::filesystem::remove_all(root_);
+  }
+  void Write(const std::string& rel, const std::string& text) {
+    std::ofstream(root_ / rel) << text;
+  }
+  std::filesystem::path root_;
+  Scene scene_;
+  Assets* assets_ = nullptr;
+};
+
+TEST_F(TemplateTest, FieldsDefaultsAndReferencesResolveBeforeAwake) {
+  Write("Parts/Arm.json", R"({"name": "Arm", "children": [{"name": "Hand"}],
+      "components": [{"type": "Test::Mover", "fields": {"_target": {"ref": "Hand"}, "_speed": 5}}]})");
+  Write("Fighter.json", R"({"name": "Fighter", "tag": "Player",
+      "components": [{"type": "Test::Mover", "fields": {
+          "_loop": true, "_axis": [1, 0, 0], "_colouring": "Yellow", "_tuning": {"steps": [1, 2]},
+          "_curve": [[0, 0], [1, 2]], "_target": {"ref": "Body/Arm/Hand"}, "_partner": {"ref": "Body/Arm"}}}],
+      "children": [{"name": "Body", "children": [
+          {"template": "Parts/Arm", "position": [0, 1, 0],
+           "overrides": {"Hand": {"tag": "RightHand"}},
+           "components": [{"type": "Test::Mover", "fields": {"_label": "left"}}]}]}]})");
+  GameObject* fighter = assets_->Instantiate("Fighter");
+  ASSERT_NE(fighter, nullptr) << assets_->lastError();
+  auto* m = fighter->GetComponent<Mover>();
+  ASSERT_NE(m, nullptr);
+  EXPECT_FLOAT_EQ(m->_speed, 2.0f);  // default kept
+  EXPECT_TRUE(m->_loop);
+  EXPECT_EQ(m->_axis, Vector3(1, 0, 0));
+  EXPECT_EQ(m->_colouring, Colouring::Yellow);
+  EXPECT_FLOAT_EQ(m->_tuning.spring, 100.0f);
+  EXPECT_EQ(m->_tuning.steps, (std::vector<int>{1, 2}));
+  EXPECT_FLOAT_EQ(m->_curve.Evaluate(0.5f), 1.0f);
+  EXPECT_TRUE(m->targetSeenInAwake);
+  ASSERT_TRUE(m->_target);
+  EXPECT_EQ(m->_target->tag(), "RightHand");
+  ASSERT_TRUE(m->_partner);
+  // The nested copy keeps its own fields and reference, and takes the outer node's merge.
+  Mover* arm = m->_partner.Get();
+  EXPECT_FLOAT_EQ(arm->_speed, 5.0f);
+  EXPECT_EQ(arm->_label, "left");
+  EXPECT_EQ(arm->_target.Get(), m->_target.Get());
+  EXPECT_EQ(arm->transform().localPosition(), Vector3(0, 1, 0));
+  EXPECT_EQ(fighter->GetComponentsInChildren<Mover>().size(), 2u);
+}
+
+TEST_F(TemplateTest, BadContentIsAClearErrorNamingFileAndField) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {R"({"components": [{"type": "Test::Mover", "fields": {"_speed": "fast"}}]})",
+       "Bad.json: components[0](Test::Mover)._speed: expected a number"},
+      {R"({"components": [{"type": "Test::Nope"}]})", "Bad.json: components[0](Test::Nope): unknown component type"},
+      {R"({"components": [{"type": "Test::Mover", "fields": {"_sped": 1}}]})", "_sped: unknown field of Test::Mover"},
+      {R"({"components": [{"type": "Test::Mover", "fields": {"_target": {"ref": "Missing"}}}]})", "'Missing' names no object"},
+      {R"({"children": [{"template": "Nowhere"}]})", "resource 'Nowhere' not found"},
+      {R"({"name": "x", "components": [}")", "malformed JSON"},
+      {R"({"components": [{"type": "Test::Mover", "fields": {"_colouring": "Teal"}}]})", "unknown value 'Teal'"},
+      {R"({"childs": []})", "unknown key 'childs'"},
+  };
+  for (const Case& c : cases) {
+    Write("Bad.json", c.text);
+    Assets fresh(scene_);
+    fresh.SetRoot(root_);
+    std::size_t before = scene_.objectCount();
+    EXPECT_EQ(fresh.Instantiate("Bad"), nullptr) << c.text;
+    EXPECT_NE(fresh.lastError().find(c.expected), std::string::npos) << fresh.lastError();
+    EXPECT_EQ(scene_.objectCount(), before) << "a failed instance leaves nothing behind";
+  }
+}
+
+TEST_F(TemplateTest, SelfContainingTemplateIsRefused) {
+  Write("Loop.json", R"({"children": [{"template": "Loop"}]})");
+  EXPECT_EQ(assets_->Instantiate("Loop"), nullptr);
+  EXPECT_NE(assets_->lastError().find("contains itself"), std::string::npos);
+}
+
+TEST_F(TemplateTest, DataAssetsAndPathsStayInsideTheRoot) {
+  Write("Tuning.json", R"({"spring": 7.5})");
+  auto t = assets_->LoadData<Tuning>("Tuning");
+  ASSERT_TRUE(t);
+  EXPECT_FLOAT_EQ(t->spring, 7.5f);
+  EXPECT_EQ(assets_->LoadData<Tuning>("Tuning"), t);  // cached
+  EXPECT_FALSE(assets_->Resolve("../etc/passwd"));
+  EXPECT_FALSE(assets_->Resolve("/etc/passwd"));
+}
+
+}  // namespace
