@@ -1,0 +1,98 @@
+#include "engine/sdk/SdkServices.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/sdk/EventStore.h"
+#include "engine/sdk/LocalAdMediation.h"
+#include "engine/sdk/LocalAnalytics.h"
+#include "engine/sdk/LocalAttribution.h"
+#include "engine/sdk/LocalInAppReview.h"
+#include "engine/storage/DataFolder.h"
+#include "engine/storage/StoredSettings.h"
+
+namespace engine {
+namespace {
+
+// A version-4 style identifier: 32 lower-case hexadecimal digits.
+std::string NewAttributionId() {
+  char buf[33];
+  std::uint64_t a = Random::NextU64(), b = Random::NextU64();
+  std::snprintf(buf, sizeof buf, "%016llx%016llx", static_cast<unsigned long long>(a), static_cast<unsigned long long>(b));
+  return buf;
+}
+
+}  // namespace
+
+SdkServices::SdkServices(Scene& scene) : SceneSystem(scene) {}
+SdkServices::~SdkServices() = default;
+
+void SdkServices::Configure(const SdkSettings& settings, const std::string& dataDir, StoredSettings* stored) {
+  settings_ = settings;
+  std::string storePath = ":memory:";
+  if (!dataDir.empty()) {
+    std::string error;
+    if (DataFolder::Ensure(dataDir, error))
+      storePath = (std::filesystem::path(dataDir) / EventStore::kFileName).string();
+    else
+      Log::Error("[SdkServices] " + error + "; analytics stay in memory");
+  }
+  StoredSettings& keep = stored ? *stored : StoredSettings::Shared();
+  std::string adid = keep.GetString(kAttributionIdKey);
+  if (adid.empty()) {
+    adid = NewAttributionId();
+    keep.SetString(kAttributionIdKey, adid);
+    keep.Save();
+  }
+  // The SDKs refer to the store: drop them before it.
+  review_.reset();
+  attribution_.reset();
+  analytics_.reset();
+  ads_.reset();
+  store_ = std::make_unique<EventStore>(storePath);
+  ads_ = std::make_unique<LocalAdMediation>(settings_);
+  analytics_ = std::make_unique<LocalAnalytics>(settings_, *store_);
+  attribution_ = std::make_unique<LocalAttribution>(settings_, *store_, adid);
+  review_ = std::make_unique<LocalInAppReview>(settings_);
+}
+
+void SdkServices::EnsureConfigured() {
+  if (!ads_) Configure(SdkSettings{}, DataFolder::Path());
+}
+
+AdMediation& SdkServices::ads() { return localAds(); }
+LocalAdMediation& SdkServices::localAds() {
+  EnsureConfigured();
+  return *ads_;
+}
+AnalyticsSdk& SdkServices::analytics() {
+  EnsureConfigured();
+  return *analytics_;
+}
+AttributionSdk& SdkServices::attribution() {
+  EnsureConfigured();
+  return *attribution_;
+}
+InAppReview& SdkServices::review() {
+  EnsureConfigured();
+  return *review_;
+}
+EventStore& SdkServices::eventStore() {
+  EnsureConfigured();
+  return *store_;
+}
+
+void SdkServices::Tick(double unscaledDt) {
+  if (!ads_) return;
+  ads_->Tick(unscaledDt);
+  analytics_->Tick(unscaledDt);
+  attribution_->Tick(unscaledDt);
+  review_->Tick(unscaledDt);
+}
+
+void SdkServices::AfterUpdate() { Tick(scene().time().unscaledDeltaTime()); }
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/core/SceneSystem.h"
+#include "engine/sdk/SdkSettings.h"
+
+namespace engine {
+
+class AdMediation;
+class AnalyticsSdk;
+class AttributionSdk;
+class InAppReview;
+class EventStore;
+class LocalAdMediation;
+class LocalAnalytics;
+class LocalAttribution;
+class LocalInAppReview;
+class StoredSettings;
+
+// The platform SDKs of a scene, with their local implementations. Their notifications are
+// delivered from AfterUpdate, on the main thread, by unscaled time.
+class SdkServices : public SceneSystem {
+ public:
+  static constexpr const char* kAttributionIdKey = "engine.sdk.attributionId";
+
+  explicit SdkServices(Scene& scene);
+  ~SdkServices() override;
+
+  // Replaces the SDKs by fresh ones built from `settings`. Events go to "analytics.sqlite3" in
+  // `dataDir` (in memory when it is empty); the device's attribution id is made once and kept
+  // in `stored` (the shared stored settings when null).
+  void Configure(const SdkSettings& settings, const std::string& dataDir, StoredSettings* stored = nullptr);
+
+  const SdkSettings& settings() const { return settings_; }
+  AdMediation& ads();
+  AnalyticsSdk& analytics();
+  AttributionSdk& attribution();
+  InAppReview& review();
+  EventStore& eventStore();
+  LocalAdMediation& localAds();
+
+  // Advances the SDKs' clocks; called by AfterUpdate with the frame's unscaled time, and by tests.
+  void Tick(double unscaledDt);
+  void AfterUpdate() override;
+
+ private:
+  void EnsureConfigured();
+  SdkSettings settings_;
+  std::unique_ptr<EventStore> store_;
+  std::unique_ptr<LocalAdMediation> ads_;
+  std::unique_ptr<LocalAnalytics> analytics_;
+  std::unique_ptr<LocalAttribution> attribution_;
+  std::unique_ptr<LocalInAppReview> review_;
+};
+
+}  // namespace engine
