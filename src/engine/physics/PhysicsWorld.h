@@ -1,0 +1,88 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/SceneSystem.h"
+#include "engine/math/Vector.h"
+#include "engine/physics/DebugLine.h"
+#include "engine/physics/PhysicsLayers.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/RaycastHit.h"
+
+namespace engine {
+
+class Collider;
+class ConfigurableJoint;
+class Rigidbody;
+namespace physics_detail {
+struct WorldState;
+}
+
+// The scene's physics simulation (created by the first Rigidbody, Collider or joint through
+// scene.EnsureSystem<PhysicsWorld>()). Each FixedStep simulates exactly one 0.02 s physics step
+// of game time as `subSteps` equal solver sub-steps, writes the dynamic bodies' poses back to
+// their transforms, evaluates triggers once, and then delivers the step's callbacks in this
+// order: OnJointBreak, OnTriggerExit/Enter, OnCollisionExit/Enter. Events reach the components
+// of both colliders' objects, and of the attached rigid body's object when the collider is a
+// child collider. The same scene and inputs give the same trajectories on the same binary.
+class PhysicsWorld : public SceneSystem {
+ public:
+  // Four sub-steps of 5 ms: joint servos hold poses to a tenth of a degree and small debris does
+  // not tunnel through thin walls, within the step budget.
+  static constexpr int kDefaultSubSteps = 4;
+
+  explicit PhysicsWorld(Scene& scene);
+  ~PhysicsWorld() override;
+
+  void FixedStep() override;
+
+  Vector3 gravity() const { return gravity_; }
+  void SetGravity(Vector3 g);
+  int subSteps() const { return subSteps_; }
+  void SetSubSteps(int n);  // clamped to 1..16
+  // Whether raycasts with QueryTriggerInteraction::UseGlobal see triggers.
+  bool queriesHitTriggers() const { return queriesHitTriggers_; }
+  void SetQueriesHitTriggers(bool on) { queriesHitTriggers_ = on; }
+
+  const PhysicsLayers& layers() const { return layers_; }
+  void SetLayers(const PhysicsLayers& layers);
+
+  bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, std::uint32_t layerMask,
+               QueryTriggerInteraction triggers);
+  std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, std::uint32_t layerMask,
+                                     QueryTriggerInteraction triggers);
+
+  // Outlines of every collider (green dynamic, grey asleep, blue kinematic, white static,
+  // yellow trigger) and joint (orange anchor cross and link) in world space.
+  std::vector<DebugLine> DebugLines() const;
+
+  // Counts for tools and tests.
+  int bodyCount() const;
+  int colliderCount() const;
+  int jointCount() const;
+
+ private:
+  friend class Rigidbody;
+  friend class Collider;
+  friend class ConfigurableJoint;
+  friend class Physics;
+
+  void AddBody(Rigidbody& body);
+  void RemoveBody(Rigidbody& body);
+  void BodyChanged(Rigidbody& body, int what);
+  void AddCollider(Collider& collider);
+  void RemoveCollider(Collider& collider);
+  void ColliderChanged(Collider& collider);
+  void AddJoint(ConfigurableJoint& joint);
+  void RemoveJoint(ConfigurableJoint& joint);
+  void JointChanged(ConfigurableJoint& joint, bool rebuild);
+
+  Vector3 gravity_{0.0f, -9.81f, 0.0f};
+  int subSteps_ = kDefaultSubSteps;
+  bool queriesHitTriggers_ = true;
+  PhysicsLayers layers_;
+  std::unique_ptr<physics_detail::WorldState> state_;
+};
+
+}  // namespace engine
