@@ -1,0 +1,29 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "voxel/mesh/VoxelBodyData.h"
+
+namespace MeshVoxelization {
+
+// Reads and writes baked bodies: "<Name>.json" holds the structure, "<Name>.bin" the mesh and
+// voxel buffers (format in tools/voxel-bake/README.md). Failures never throw: they come back
+// as a message that names the file and what is wrong.
+class VoxelBodyFile {
+ public:
+  struct LoadResult {
+    std::optional<VoxelBodyData> Body;
+    std::string Error;
+  };
+
+  // Writes both files into directory; returns an empty string or the error.
+  static std::string Save(const VoxelBodyData& body, const std::filesystem::path& directory);
+  // Reads a body from its JSON file; the binary file is looked up beside it.
+  static LoadResult Load(const std::filesystem::path& jsonPath);
+  // Reads "<contentDir>/DestructibleVoxelMeshes/<name>.json". Names may hold sub-folders but
+  // never leave the folder.
+  static LoadResult LoadByName(const std::filesystem::path& contentDir, const std::string& name);
+};
+
+}  // namespace MeshVoxelization
