@@ -36,6 +36,8 @@ void AudioSystem::CloseDevice() {
 
 bool AudioSystem::deviceOpen() const { return device_->isOpen(); }
 
+const std::string& AudioSystem::deviceDriver() const { return device_->driverName(); }
+
 void AudioSystem::SetContentRoot(std::filesystem::path root) {
   if (loader_ && loader_->pendingCount() > 0)
     Log::Warning(Str("[AudioSystem] content root changed with ", loader_->pendingCount(),

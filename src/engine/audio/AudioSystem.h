@@ -4,6 +4,7 @@
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -31,6 +32,8 @@ class AudioSystem : public SceneSystem {
   bool OpenDevice();
   void CloseDevice();
   bool deviceOpen() const;
+  // The SDL driver in use ("pulseaudio", "dummy", "disk"), empty without a device.
+  const std::string& deviceDriver() const;
 
   // The folder that resource paths of clips are below.
   void SetContentRoot(std::filesystem::path root);

@@ -22,6 +22,7 @@ std::string DescribeVorbisError(int code) {
     case VORBIS_missing_capture_pattern: return "not an Ogg file (no OggS capture pattern)";
     case VORBIS_invalid_first_page: return "invalid first Ogg page";
     case VORBIS_bad_packet_type: return "not a Vorbis stream (bad packet type)";
+    case VORBIS_cant_find_last_page: return "truncated or damaged stream (no last page)";
     case VORBIS_ogg_skeleton_not_supported: return "Ogg skeleton streams are not supported";
     default: return "Ogg Vorbis decode error " + std::to_string(code);
   }
@@ -57,7 +58,8 @@ AudioDecodeResult OggDecoder::Decode(std::span<const std::uint8_t> bytes, const 
     samples.insert(samples.end(), chunk.begin(), chunk.begin() + frames * channels);
   }
   // A stream cut short mid-way decodes up to the damage; only report it when nothing came out.
-  if (int late = stb_vorbis_get_error(vorbis.get()); late != VORBIS__no_error && samples.empty())
+  // A stream cut short decodes up to the cut; say so rather than hand out a shorter sound.
+  if (int late = stb_vorbis_get_error(vorbis.get()); late != VORBIS__no_error)
     return {nullptr, fileName + ": " + DescribeVorbisError(late)};
   if (samples.empty()) return {nullptr, fileName + ": no audio in the stream"};
   return {std::make_shared<AudioClip>(std::filesystem::path(fileName).stem().string(), channels, static_cast<int>(info.sample_rate), std::move(samples)), {}};
