@@ -1,0 +1,55 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/render/Image.h"
+
+namespace engine {
+
+class Scene;
+class Font;
+
+// What the last frame cost and which sizes it used.
+struct RenderStats {
+  int drawCalls = 0;        // every draw, shadow pass included
+  int shadowDrawCalls = 0;
+  int triangles = 0;
+  int outputWidth = 0, outputHeight = 0;
+  int sceneWidth = 0, sceneHeight = 0;  // the 3D scene's framebuffer (render scale applied)
+  int msaaSamples = 0;                  // samples of that framebuffer as the driver made it
+  int shadowMapSize = 0;                // 0 when no shadow was drawn
+  int overlayQuads = 0;
+};
+
+// Draws a scene with OpenGL 3.3 core: sky, lit and shadowed meshes (instanced where renderers
+// share a mesh and a material), batched voxel bodies, particles, trails, lines, world text,
+// debug lines, and the overlay UI on top at the output's full resolution. The 3D scene goes
+// into a framebuffer of the output size times the active pipeline asset's render scale, with
+// its multisampling, and is then stretched onto the output. The same code serves a window and
+// an offscreen context. One renderer belongs to one GL context.
+class SceneRenderer {
+ public:
+  // Needs a current GL 3.3 core context. Returns null with the reason when it cannot start.
+  static std::unique_ptr<SceneRenderer> Create(std::string& error);
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  // Draws one frame into `framebuffer` (0: the window's back buffer) of width x height pixels.
+  void Render(Scene& scene, unsigned framebuffer, int width, int height);
+  // Draws one frame into the renderer's own offscreen target and reads it back.
+  Image RenderToImage(Scene& scene, int width, int height);
+  // Reads a framebuffer back (top row first).
+  Image ReadPixels(unsigned framebuffer, int width, int height) const;
+
+  const RenderStats& stats() const;
+  // The font world labels use when they name none (null when it could not be loaded).
+  const Font* defaultFont();
+
+ private:
+  SceneRenderer();
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

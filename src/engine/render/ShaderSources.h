@@ -1,0 +1,256 @@
+#pragma once
+// The renderer's built-in GLSL programs (internal).
+
+namespace engine::shaders {
+
+// Shared by the instanced mesh path and the voxel batch path: both hand the fragment stage the
+// same varyings. params = (hit point rate, voxel u, voxel v, flags); flags bit 2 = use voxel uv.
+inline constexpr const char* kLitInstancedVS = R"(#version 330 core
+layout(location=0) in vec3 a_pos;
+layout(location=1) in vec3 a_normal;
+layout(location=2) in vec2 a_uv;
+layout(location=3) in vec2 a_uv2;
+layout(location=4) in vec4 a_color;
+layout(location=5) in vec4 i_m0;
+layout(location=6) in vec4 i_m1;
+layout(location=7) in vec4 i_m2;
+layout(location=8) in vec4 i_m3;
+layout(location=9) in vec4 i_color;
+layout(location=10) in vec4 i_params;
+uniform mat4 u_viewProj;
+uniform mat4 u_lightVP;
+out vec3 v_world; out vec3 v_normal; out vec2 v_uv; out vec2 v_uv2; out vec4 v_color; out vec4 v_params; out vec4 v_lightPos;
+void main() {
+  mat4 m = mat4(i_m0, i_m1, i_m2, i_m3);
+  vec4 w = m * vec4(a_pos, 1.0);
+  v_world = w.xyz;
+  v_normal = normalize(transpose(inverse(mat3(m))) * a_normal);
+  v_uv = a_uv; v_uv2 = a_uv2;
+  v_color = a_color * i_color;
+  v_params = i_params;
+  v_lightPos = u_lightVP * w;
+  gl_Position = u_viewProj * w;
+}
+)";
+
+inline constexpr const char* kVoxelBatchVS = R"(#version 330 core
+layout(location=0) in vec3 a_pos;
+layout(location=1) in vec3 a_normal;
+layout(location=2) in vec2 a_uv;
+layout(location=3) in vec2 a_uv2;
+layout(location=4) in vec4 a_color;
+layout(location=5) in float a_part;
+uniform samplerBuffer u_parts;
+uniform mat4 u_model;
+uniform vec4 u_tint;
+uniform mat4 u_viewProj;
+uniform mat4 u_lightVP;
+out vec3 v_world; out vec3 v_normal; out vec2 v_uv; out vec2 v_uv2; out vec4 v_color; out vec4 v_params; out vec4 v_lightPos;
+void main() {
+  int p = int(a_part + 0.5) * 4;
+  vec4 params = texelFetch(u_parts, p + 3);
+  if ((int(params.w + 0.5) & 1) == 0) {
+    // Hidden part: every vertex lands outside the clip volume, nothing is rasterised.
+    gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
+    v_world = vec3(0.0); v_normal = vec3(0.0, 1.0, 0.0); v_uv = vec2(0.0); v_uv2 = vec2(0.0);
+    v_color = vec4(0.0); v_params = vec4(0.0); v_lightPos = vec4(0.0);
+    return;
+  }
+  mat4 part = transpose(mat4(texelFetch(u_parts, p), texelFetch(u_parts, p + 1), texelFetch(u_parts, p + 2), vec4(0.0, 0.0, 0.0, 1.0)));
+  mat4 m = u_model * part;
+  vec4 w = m * vec4(a_pos, 1.0);
+  v_world = w.xyz;
+  v_normal = normalize(mat3(m) * a_normal);
+  v_uv = a_uv; v_uv2 = a_uv2;
+  v_color = a_color * u_tint;
+  v_params = params;
+  v_lightPos = u_lightVP * w;
+  gl_Position = u_viewProj * w;
+}
+)";
+
+inline constexpr const char* kShadowInstancedVS = R"(#version 330 core
+layout(location=0) in vec3 a_pos;
+layout(location=5) in vec4 i_m0;
+layout(location=6) in vec4 i_m1;
+layout(location=7) in vec4 i_m2;
+layout(location=8) in vec4 i_m3;
+uniform mat4 u_lightVP;
+void main() { gl_Position = u_lightVP * (mat4(i_m0, i_m1, i_m2, i_m3) * vec4(a_pos, 1.0)); }
+)";
+
+inline constexpr const char* kShadowVoxelVS = R"(#version 330 core
+layout(location=0) in vec3 a_pos;
+layout(location=5) in float a_part;
+uniform samplerBuffer u_parts;
+uniform mat4 u_model;
+uniform mat4 u_lightVP;
+void main() {
+  int p = int(a_part + 0.5) * 4;
+  vec4 params = texelFetch(u_parts, p + 3);
+  if ((int(params.w + 0.5) & 1) == 0) { gl_Position = vec4(2.0, 2.0, 2.0, 1.0); return; }
+  mat4 part = transpose(mat4(texelFetch(u_parts, p), texelFetch(u_parts, p + 1), texelFetch(u_parts, p + 2), vec4(0.0, 0.0, 0.0, 1.0)));
+  gl_Position = u_lightVP * (u_model * part * vec4(a_pos, 1.0));
+}
+)";
+
+inline constexpr const char* kDepthFS = R"(#version 330 core
+void main() {}
+)";
+
+// u_mode: 0 lit, 1 voxel (lit, inner faces and damage tint), 2 unlit.
+inline constexpr const char* kLitFS = R"(#version 330 core
+in vec3 v_world; in vec3 v_normal; in vec2 v_uv; in vec2 v_uv2; in vec4 v_color; in vec4 v_params; in vec4 v_lightPos;
+uniform int u_mode;
+uniform vec4 u_color;
+uniform sampler2D u_mainTex;
+uniform int u_hasTex;
+uniform float u_scroll;
+uniform float u_gage;
+uniform vec4 u_innerColor;
+uniform vec4 u_damageColor;
+uniform vec3 u_lightDir;
+uniform vec3 u_lightColor;
+uniform vec3 u_ambSky; uniform vec3 u_ambEquator; uniform vec3 u_ambGround;
+uniform sampler2DShadow u_shadowMap;
+uniform int u_shadowOn;
+uniform float u_shadowStrength;
+uniform float u_shadowBias;
+uniform vec2 u_shadowTexel;
+out vec4 o_color;
+
+float ShadowFactor(vec3 n) {
+  if (u_shadowOn == 0) return 1.0;
+  vec3 p = v_lightPos.xyz / v_lightPos.w * 0.5 + 0.5;
+  if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
+  float slope = clamp(1.0 - abs(dot(n, u_lightDir)), 0.0, 1.0);
+  float ref = p.z - u_shadowBias * (1.0 + 3.0 * slope);
+  float lit = 0.0;
+  for (int y = -1; y <= 1; ++y)
+    for (int x = -1; x <= 1; ++x)
+      lit += texture(u_shadowMap, vec3(p.xy + vec2(x, y) * u_shadowTexel, ref));
+  return mix(1.0, lit / 9.0, u_shadowStrength);
+}
+
+void main() {
+  if (u_gage >= 0.0 && v_uv.x > u_gage) discard;
+  int flags = int(v_params.w + 0.5);
+  vec2 uv = (flags & 2) != 0 ? v_params.yz : v_uv + vec2(u_scroll, 0.0);
+  vec4 albedo = u_color * v_color;
+  // Mesh uvs put v = 0 at the bottom of the image; textures store the top row first.
+  if (u_hasTex == 1) albedo *= texture(u_mainTex, vec2(uv.x, 1.0 - uv.y));
+  if (u_mode == 1) {
+    if (v_uv2.y < 1.5) albedo.rgb *= u_innerColor.rgb;
+    float hp = clamp(v_params.x, 0.0, 1.0);
+    albedo.rgb = mix(albedo.rgb * u_damageColor.rgb, albedo.rgb, hp);
+    // A faint rim on every cube face keeps the blocks readable.
+    float e = min(min(v_uv2.x, 1.0 - v_uv2.x), min(fract(v_uv2.y), 1.0 - fract(v_uv2.y)));
+    albedo.rgb *= mix(0.82, 1.0, smoothstep(0.0, 0.12, e));
+  }
+  if (u_mode == 2) { o_color = albedo; return; }
+  vec3 n = normalize(v_normal);
+  if (!gl_FrontFacing) n = -n;
+  float ndl = max(dot(n, -u_lightDir), 0.0);
+  vec3 ambient = n.y >= 0.0 ? mix(u_ambEquator, u_ambSky, n.y) : mix(u_ambEquator, u_ambGround, -n.y);
+  vec3 c = albedo.rgb * (ambient + u_lightColor * ndl * ShadowFactor(n));
+  o_color = vec4(c, albedo.a);
+}
+)";
+
+inline constexpr const char* kSkyVS = R"(#version 330 core
+uniform mat4 u_invViewProj;
+out vec3 v_dir;
+void main() {
+  vec2 ndc = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+  vec4 a = u_invViewProj * vec4(ndc, -1.0, 1.0);
+  vec4 b = u_invViewProj * vec4(ndc, 1.0, 1.0);
+  v_dir = b.xyz / b.w - a.xyz / a.w;
+  gl_Position = vec4(ndc, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFS = R"(#version 330 core
+in vec3 v_dir;
+uniform vec3 u_top; uniform vec3 u_horizon; uniform vec3 u_bottom;
+uniform float u_exponent;
+out vec4 o_color;
+void main() {
+  float y = normalize(v_dir).y;
+  vec3 c = y >= 0.0 ? mix(u_horizon, u_top, pow(y, 1.0 / max(u_exponent, 0.01)))
+                    : mix(u_horizon, u_bottom, pow(-y, 1.0 / max(u_exponent, 0.01)));
+  o_color = vec4(c, 1.0);
+}
+)";
+
+// World-space geometry built on the CPU each frame: particles, trails, lines, labels, debug
+// lines. u_mode: 0 colour x texture, 1 soft disc, 2 glyphs with outline.
+inline constexpr const char* kDynamicVS = R"(#version 330 core
+layout(location=0) in vec3 a_pos;
+layout(location=1) in vec2 a_uv;
+layout(location=2) in vec4 a_color;
+uniform mat4 u_viewProj;
+out vec2 v_uv; out vec4 v_color;
+void main() { v_uv = a_uv; v_color = a_color; gl_Position = u_viewProj * vec4(a_pos, 1.0); }
+)";
+
+inline constexpr const char* kDynamicFS = R"(#version 330 core
+in vec2 v_uv; in vec4 v_color;
+uniform int u_mode;
+uniform sampler2D u_tex;
+uniform int u_hasTex;
+uniform vec4 u_outlineColor;
+uniform vec2 u_outlineOffset;
+out vec4 o_color;
+void main() {
+  if (u_mode == 1) {
+    vec2 d = v_uv * 2.0 - 1.0;
+    float a = clamp(1.0 - dot(d, d), 0.0, 1.0);
+    o_color = vec4(v_color.rgb, v_color.a * a * a);
+  } else if (u_mode == 2) {
+    float a = texture(u_tex, v_uv).a;
+    float o = 0.0;
+    if (u_outlineOffset.x > 0.0) {
+      for (int i = 0; i < 8; ++i) {
+        float ang = float(i) * 0.7853982;
+        o = max(o, texture(u_tex, v_uv + vec2(cos(ang), sin(ang)) * u_outlineOffset).a);
+      }
+    }
+    vec4 c = mix(vec4(u_outlineColor.rgb, u_outlineColor.a * o), v_color, a);
+    c.a = max(v_color.a * a, u_outlineColor.a * o);
+    if (c.a < 0.01) discard;
+    o_color = c;
+  } else {
+    vec4 c = v_color;
+    if (u_hasTex == 1) c *= texture(u_tex, v_uv);
+    o_color = c;
+  }
+}
+)";
+
+inline constexpr const char* kOverlayVS = R"(#version 330 core
+layout(location=0) in vec2 a_pos;
+layout(location=1) in vec2 a_uv;
+layout(location=2) in vec4 a_color;
+layout(location=3) in vec4 a_clip;
+uniform vec2 u_screen;
+out vec2 v_uv; out vec4 v_color; out vec4 v_clip; out vec2 v_pix;
+void main() {
+  v_uv = a_uv; v_color = a_color; v_clip = a_clip; v_pix = a_pos;
+  gl_Position = vec4(a_pos / u_screen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kOverlayFS = R"(#version 330 core
+in vec2 v_uv; in vec4 v_color; in vec4 v_clip; in vec2 v_pix;
+uniform sampler2D u_tex;
+uniform int u_hasTex;
+out vec4 o_color;
+void main() {
+  if (v_clip.z >= v_clip.x && (v_pix.x < v_clip.x || v_pix.y < v_clip.y || v_pix.x > v_clip.z || v_pix.y > v_clip.w)) discard;
+  vec4 c = v_color;
+  if (u_hasTex == 1) c *= texture(u_tex, v_uv);
+  o_color = c;
+}
+)";
+
+}  // namespace engine::shaders

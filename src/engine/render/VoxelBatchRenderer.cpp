@@ -1,0 +1,112 @@
+#include "engine/render/VoxelBatchRenderer.h"
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+int VoxelBatchRenderer::AddPart(const Mesh& mesh, const Matrix4x4& initialTransform) {
+  int index = partCount();
+  geometry_.Append(mesh, Matrix4x4::identity());
+  partIds_.resize(geometry_.vertices.size(), static_cast<float>(index));
+  Bounds b = mesh.bounds();
+  if (mesh.vertices.size() && b.extents == Vector3::zero()) {
+    Mesh copy;  // bounds not computed yet by its owner
+    copy.vertices = mesh.vertices;
+    copy.RecalculateBounds();
+    b = copy.bounds();
+  }
+  partBounds_.push_back(b);
+  table_.resize(table_.size() + kFloatsPerPart, 0.0f);
+  float* r = row(index);
+  r[12] = 1.0f;  // full hit points
+  r[15] = static_cast<float>(kFlagVisible);
+  SetPartTransform(index, initialTransform);
+  return index;
+}
+
+bool VoxelBatchRenderer::CheckPart(int part, const char* what) const {
+  if (part >= 0 && part < partCount()) return true;
+  Log::Error(std::string("[VoxelBatchRenderer.") + what + "] no part " + ToText(part) + " (" +
+             ToText(partCount()) + " parts) on " + gameObject().name());
+  return false;
+}
+
+void VoxelBatchRenderer::SetPartTransform(int part, const Matrix4x4& m) {
+  if (!CheckPart(part, "SetPartTransform")) return;
+  float* r = row(part);
+  for (int i = 0; i < 3; ++i)
+    for (int c = 0; c < 4; ++c) r[i * 4 + c] = m(i, c);
+  ++tableVersion_;
+}
+
+void VoxelBatchRenderer::SetPartVisible(int part, bool visible) {
+  if (!CheckPart(part, "SetPartVisible")) return;
+  int flags = static_cast<int>(row(part)[15]);
+  flags = visible ? (flags | kFlagVisible) : (flags & ~kFlagVisible);
+  row(part)[15] = static_cast<float>(flags);
+  ++tableVersion_;
+}
+
+void VoxelBatchRenderer::SetPartFloat(int part, std::string_view name, float value) {
+  if (!CheckPart(part, "SetPartFloat")) return;
+  if (name != "_HitPointRate") {
+    Log::Warning("[VoxelBatchRenderer.SetPartFloat] unknown per-part property " + std::string(name));
+    return;
+  }
+  row(part)[12] = value;
+  ++tableVersion_;
+}
+
+void VoxelBatchRenderer::SetPartVector(int part, std::string_view name, Vector4 value) {
+  if (!CheckPart(part, "SetPartVector")) return;
+  if (name != "_VoxelUV") {
+    Log::Warning("[VoxelBatchRenderer.SetPartVector] unknown per-part property " + std::string(name));
+    return;
+  }
+  float* r = row(part);
+  r[13] = value.x;
+  r[14] = value.y;
+  r[15] = static_cast<float>(static_cast<int>(r[15]) | kFlagVoxelUV);
+  ++tableVersion_;
+}
+
+Matrix4x4 VoxelBatchRenderer::partTransform(int part) const {
+  Matrix4x4 m;
+  if (part < 0 || part >= partCount()) return m;
+  const float* r = row(part);
+  for (int i = 0; i < 3; ++i)
+    for (int c = 0; c < 4; ++c) m(i, c) = r[i * 4 + c];
+  return m;
+}
+
+bool VoxelBatchRenderer::partVisible(int part) const {
+  return part >= 0 && part < partCount() && (static_cast<int>(row(part)[15]) & kFlagVisible) != 0;
+}
+
+float VoxelBatchRenderer::partFloat(int part, std::string_view name) const {
+  if (part < 0 || part >= partCount() || name != "_HitPointRate") return 0.0f;
+  return row(part)[12];
+}
+
+Bounds VoxelBatchRenderer::bounds() const {
+  const Matrix4x4& w = transform().localToWorldMatrix();
+  Bounds out(w.GetPosition(), Vector3::zero());
+  bool any = false;
+  for (int p = 0; p < partCount(); ++p) {
+    if (!partVisible(p)) continue;
+    Matrix4x4 m = w * partTransform(p);
+    const Bounds& b = partBounds_[static_cast<std::size_t>(p)];
+    Vector3 c = m.MultiplyPoint3x4(b.center), e;
+    for (int r = 0; r < 3; ++r)
+      e[r] = std::fabs(m(r, 0)) * b.extents.x + std::fabs(m(r, 1)) * b.extents.y + std::fabs(m(r, 2)) * b.extents.z;
+    Bounds pb(c, e * 2.0f);
+    if (!any) out = pb; else out.Encapsulate(pb);
+    any = true;
+  }
+  return out;
+}
+
+}  // namespace engine

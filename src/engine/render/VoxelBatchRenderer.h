@@ -1,0 +1,57 @@
+#pragma once
+#include <string_view>
+#include <vector>
+
+#include "engine/math/Matrix4x4.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+// Many small static meshes of one body in a single buffer, drawn in one call (plus one for the
+// shadow). Each part has its own transform relative to this object, a visibility flag and its
+// own "_HitPointRate" and "_VoxelUV", kept in a table that goes to the GPU once per frame when
+// something changed. Hidden parts are collapsed on the GPU and cost no pixels.
+class VoxelBatchRenderer : public Renderer {
+ public:
+  // Per part: a 3x4 transform (three rows) and (hit point rate, voxel u, voxel v, flags).
+  static constexpr int kFloatsPerPart = 16;
+  static constexpr int kFlagVisible = 1;
+  static constexpr int kFlagVoxelUV = 2;
+
+  // Copies the mesh into the batch; returns the new part's index.
+  int AddPart(const Mesh& mesh, const Matrix4x4& initialTransform);
+  int partCount() const { return static_cast<int>(table_.size() / kFloatsPerPart); }
+
+  void SetPartTransform(int part, const Matrix4x4& transform);
+  void SetPartVisible(int part, bool visible);
+  // "_HitPointRate" is the per-part float.
+  void SetPartFloat(int part, std::string_view name, float value);
+  // "_VoxelUV" is the per-part vector (xy used).
+  void SetPartVector(int part, std::string_view name, Vector4 value);
+
+  Matrix4x4 partTransform(int part) const;
+  bool partVisible(int part) const;
+  float partFloat(int part, std::string_view name) const;
+
+  // What the renderer uploads.
+  const Mesh& geometry() const { return geometry_; }
+  const std::vector<float>& partIds() const { return partIds_; }
+  const std::vector<float>& table() const { return table_; }
+  std::uint64_t tableVersion() const { return tableVersion_; }
+  // World bounds of the visible parts.
+  Bounds bounds() const;
+
+ private:
+  bool CheckPart(int part, const char* what) const;
+  float* row(int part) { return table_.data() + static_cast<std::size_t>(part) * kFloatsPerPart; }
+  const float* row(int part) const { return table_.data() + static_cast<std::size_t>(part) * kFloatsPerPart; }
+
+  Mesh geometry_;
+  std::vector<float> partIds_;
+  std::vector<float> table_;
+  std::vector<Bounds> partBounds_;  // each part's mesh bounds in its own space
+  std::uint64_t tableVersion_ = 1;
+};
+
+}  // namespace engine

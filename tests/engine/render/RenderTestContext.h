@@ -1,0 +1,101 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/OffscreenContext.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/SceneRenderer.h"
+
+namespace engine::test {
+
+// One offscreen GL context and renderer for a whole test program. A machine that cannot make
+// one fails the tests that need it with the reason, rather than skipping them.
+class RenderTest : public ::testing::Test {
+ protected:
+  static constexpr int kWidth = 160;
+  static constexpr int kHeight = 120;
+
+  static void SetUpTestSuite() {
+    if (context_) return;
+    std::string error;
+    context_ = OffscreenContext::Create(error);
+    if (!context_) {
+      failure_ = "no offscreen OpenGL context: " + error;
+      return;
+    }
+    renderer_ = SceneRenderer::Create(error);
+    if (!renderer_) failure_ = "renderer did not start: " + error;
+  }
+
+  void SetUp() override { ASSERT_TRUE(renderer_) << failure_; }
+
+  SceneRenderer& renderer() { return *renderer_; }
+  Image Render(Scene& scene) { return renderer_->RenderToImage(scene, kWidth, kHeight); }
+
+  // A camera at (0, 1, -5) looking along +Z, black background, dim flat ambient light.
+  static Camera& AddCamera(Scene& scene) {
+    GameObject& go = scene.CreateGameObject("Camera");
+    go.SetTag("MainCamera");
+    go.transform().SetPosition({0, 1, -5});
+    Camera& cam = go.AddComponent<Camera>();
+    cam.backgroundColor = Color::black();
+    RenderSettings& rs = scene.EnsureSystem<RenderSettings>();
+    rs.ambientMode = RenderSettings::AmbientMode::Flat;
+    rs.ambientSkyColor = {0.2f, 0.2f, 0.2f, 1};
+    return cam;
+  }
+
+  static Light& AddLight(Scene& scene, Vector3 euler) {
+    GameObject& go = scene.CreateGameObject("Sun");
+    go.transform().SetEulerAngles(euler);
+    return go.AddComponent<Light>();
+  }
+
+  static MeshRenderer& AddBox(Scene& scene, Vector3 position, Color color, Vector3 size = Vector3::one()) {
+    GameObject& go = scene.CreateGameObject("Box");
+    go.transform().SetPosition(position);
+    go.transform().SetLocalScale(size);
+    go.AddComponent<MeshFilter>().sharedMesh = Mesh::CreateBox();
+    MeshRenderer& r = go.AddComponent<MeshRenderer>();
+    auto m = std::make_shared<Material>(ShaderKind::Lit, "Box");
+    m->SetMainColor(color);
+    r.SetSharedMaterial(m);
+    return r;
+  }
+
+  // Pixel at a world point as the scene's camera sees it (y = 0 the top row).
+  static Color PixelAt(const Image& img, const Camera& cam, Vector3 world) {
+    Vector3 s = cam.WorldToViewportPoint(world);
+    int x = static_cast<int>(s.x * static_cast<float>(img.width));
+    int y = img.height - 1 - static_cast<int>(s.y * static_cast<float>(img.height));
+    return img.At(x, y);
+  }
+
+  static float Brightness(Color c) { return (c.r + c.g + c.b) / 3.0f; }
+
+  // Number of pixels that differ by more than a small tolerance.
+  static int DifferingPixels(const Image& a, const Image& b, int x0 = 0, int y0 = 0, int x1 = -1, int y1 = -1) {
+    if (x1 < 0) x1 = a.width;
+    if (y1 < 0) y1 = a.height;
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        Color p = a.At(x, y), q = b.At(x, y);
+        if (std::fabs(p.r - q.r) + std::fabs(p.g - q.g) + std::fabs(p.b - q.b) > 0.06f) ++n;
+      }
+    return n;
+  }
+
+ private:
+  static inline std::unique_ptr<OffscreenContext> context_;
+  static inline std::unique_ptr<SceneRenderer> renderer_;
+  static inline std::string failure_;
+};
+
+}  // namespace engine::test

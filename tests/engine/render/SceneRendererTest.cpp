@@ -1,0 +1,213 @@
+#include <cmath>
+
+#include "RenderTestContext.h"
+#include "engine/render/GraphicsSettings.h"
+#include "engine/render/Overlay.h"
+#include "engine/render/TextLabel.h"
+#include "engine/render/VoxelBatchRenderer.h"
+
+namespace engine::test {
+namespace {
+
+using SceneRendering = RenderTest;
+
+TEST_F(SceneRendering, ObjectShowsWhereTheCameraLooksAndNotBehindIt) {
+  Scene scene;
+  Camera& cam = AddCamera(scene);
+  AddLight(scene, {50, 30, 0});
+  MeshRenderer& box = AddBox(scene, {0, 1, 0}, Color::red());
+  Image front = Render(scene);
+  Color c = PixelAt(front, cam, {0, 1, -0.5f});
+  EXPECT_GT(c.r, 0.3f);
+  EXPECT_LT(c.g, 0.1f);
+  // The frame's corner is background.
+  EXPECT_LT(Brightness(front.At(2, 2)), 0.02f);
+
+  box.transform().SetPosition({0, 1, -10});  // behind the camera
+  Image behind = Render(scene);
+  EXPECT_LT(Brightness(behind.At(kWidth / 2, kHeight / 2)), 0.02f);
+  for (int y = 0; y < kHeight; y += 7)
+    for (int x = 0; x < kWidth; x += 7) ASSERT_LT(behind.At(x, y).r, 0.05f) << x << "," << y;
+}
+
+TEST_F(SceneRendering, ShadowDarkensTheFloorUnderTheObject) {
+  Scene scene;
+  Camera& cam = AddCamera(scene);
+  cam.transform().SetPosition({0, 5, -6});
+  cam.transform().LookAt({1, 0, 0});
+  // Light falling down and towards +X at 45 degrees: a box at height 1.5 shadows x = 1.5.
+  AddLight(scene, {45, 90, 0});
+  MeshRenderer& floor = AddBox(scene, {0, -0.05f, 0}, Color::white(), {20, 0.1f, 20});
+  floor.castShadows = false;
+  MeshRenderer& box = AddBox(scene, {0, 1.5f, 0}, Color::blue(), {0.8f, 0.8f, 0.8f});
+
+  Image shadowed = Render(scene);
+  box.castShadows = false;
+  Image unshadowed = Render(scene);
+  Vector3 shadowSpot{1.5f, 0.0f, 0.0f}, openFloor{-2.5f, 0.0f, 1.0f};
+  EXPECT_LT(Brightness(PixelAt(shadowed, cam, shadowSpot)), 0.6f * Brightness(PixelAt(unshadowed, cam, shadowSpot)));
+  EXPECT_NEAR(Brightness(PixelAt(shadowed, cam, openFloor)), Brightness(PixelAt(unshadowed, cam, openFloor)), 0.02f);
+  EXPECT_GT(renderer().stats().shadowMapSize, 0);
+}
+
+TEST_F(SceneRendering, RenderScaleAndMultisamplingSetTheSceneFramebuffer) {
+  struct Case {
+    float scale;
+    int msaa;
+    int width, height, samples;
+  };
+  const Case cases[] = {{1.0f, 1, 160, 120, 1}, {0.5f, 4, 80, 60, 4}, {0.75f, 2, 120, 90, 2}, {1.0f, 3, 160, 120, 1}};
+  for (const Case& c : cases) {
+    Scene scene;
+    AddCamera(scene);
+    AddBox(scene, {0, 1, 0}, Color::white());
+    auto asset = std::make_shared<RenderPipelineAsset>("Test", 1024);
+    asset->SetRenderScale(c.scale);
+    asset->SetMsaaSampleCount(c.msaa);
+    scene.EnsureSystem<GraphicsSettings>().SetRenderPipeline(asset);
+    Image img = Render(scene);
+    const RenderStats& s = renderer().stats();
+    EXPECT_EQ(s.sceneWidth, c.width) << c.scale;
+    EXPECT_EQ(s.sceneHeight, c.height) << c.scale;
+    // Drivers may round a sample count up (llvmpipe makes 2 into 4), never down.
+    if (c.samples == 1)
+      EXPECT_EQ(s.msaaSamples, 1) << c.msaa;
+    else
+      EXPECT_GE(s.msaaSamples, c.samples) << c.msaa;
+    // The output keeps its own size whatever the scene was drawn at.
+    EXPECT_EQ(img.width, kWidth);
+    EXPECT_EQ(img.height, kHeight);
+    EXPECT_GT(img.At(kWidth / 2, kHeight / 2).r, 0.1f);
+  }
+}
+
+TEST_F(SceneRendering, MultisamplingSmoothsEdges) {
+  auto edgePixels = [&](int msaa) {
+    Scene scene;
+    AddCamera(scene);
+    MeshRenderer& box = AddBox(scene, {0, 1, 0}, Color::white());
+    box.transform().SetEulerAngles({0, 0, 20});
+    auto asset = std::make_shared<RenderPipelineAsset>();
+    asset->SetMsaaSampleCount(msaa);
+    scene.EnsureSystem<GraphicsSettings>().SetRenderPipeline(asset);
+    Image img = Render(scene);
+    int partial = 0;  // neither background nor the box's flat colour
+    Color inside = img.At(kWidth / 2, kHeight / 2);
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        float b = Brightness(img.At(x, y));
+        if (b > 0.03f && b < Brightness(inside) - 0.03f) ++partial;
+      }
+    return partial;
+  };
+  EXPECT_GT(edgePixels(4), edgePixels(1) + 20);
+}
+
+TEST_F(SceneRendering, OverlayQuadsDrawOverTheSceneInPixelCoordinates) {
+  Scene scene;
+  AddCamera(scene);
+  AddBox(scene, {0, 1, 0}, Color::red(), {3, 3, 3});
+  OverlayDrawList& ui = scene.EnsureSystem<Overlay>().Layer(0);
+  ui.AddRect({10, 20, 30, 10}, Color::green());  // bottom-left origin
+  OverlayQuad clipped;
+  clipped.rect = {60, 50, 40, 20};
+  clipped.color = Color::blue();
+  clipped.clipped = true;
+  clipped.clip = {60, 50, 20, 20};  // only the left half shows
+  ui.Add(clipped);
+  Image img = Render(scene);
+  auto at = [&](int x, int yUp) { return img.At(x, kHeight - 1 - yUp); };
+  EXPECT_GT(at(25, 25).g, 0.9f);
+  EXPECT_LT(at(25, 25).r, 0.1f);
+  EXPECT_LT(at(25, 35).g, 0.5f);  // above the quad
+  EXPECT_GT(at(70, 60).b, 0.9f);
+  EXPECT_LT(at(90, 60).b, 0.5f);  // clipped away: the red box shows through
+  EXPECT_GT(at(90, 60).r, 0.15f);
+}
+
+TEST_F(SceneRendering, WorldLabelChangesPixelsWhereItIsDrawn) {
+  Scene scene;
+  Camera& cam = AddCamera(scene);
+  Image empty = Render(scene);
+  GameObject& go = scene.CreateGameObject("Label");
+  go.transform().SetPosition({0, 1, 0});
+  TextLabel& label = go.AddComponent<TextLabel>();
+  label.text = "HELLO";
+  label.characterSize = 1.0f;
+  label.color = Color::yellow();
+  label.outlineWidth = 1.0f;
+  Image withText = Render(scene);
+  Vector3 c = cam.WorldToViewportPoint({0, 1, 0});
+  int cx = static_cast<int>(c.x * kWidth), cy = kHeight - 1 - static_cast<int>(c.y * kHeight);
+  int changedNear = DifferingPixels(empty, withText, cx - 40, cy - 10, cx + 40, cy + 10);
+  EXPECT_GT(changedNear, 100);
+  // Nothing far from the label changes.
+  EXPECT_EQ(DifferingPixels(empty, withText, 0, 0, kWidth, 20), 0);
+  // Yellow letters are there, not just the outline.
+  bool yellow = false;
+  for (int x = cx - 40; x < cx + 40 && !yellow; ++x) {
+    Color p = withText.At(x, cy);
+    yellow = p.r > 0.7f && p.g > 0.7f && p.b < 0.3f;
+  }
+  EXPECT_TRUE(yellow);
+}
+
+TEST_F(SceneRendering, BatchedBodyDrawsVisiblePartsOnlyInFewCalls) {
+  Scene scene;
+  Camera& cam = AddCamera(scene);
+  AddLight(scene, {50, 30, 0});
+  Image empty = Render(scene);
+  GameObject& body = scene.CreateGameObject("Body");
+  VoxelBatchRenderer& batch = body.AddComponent<VoxelBatchRenderer>();
+  auto m = std::make_shared<Material>(ShaderKind::Voxel, "Voxel");
+  m->SetMainColor({0.9f, 0.6f, 0.2f, 1});
+  batch.SetSharedMaterial(m);
+  auto cube = Mesh::CreateBox({0.8f, 0.8f, 0.8f});
+  int left = batch.AddPart(*cube, Matrix4x4::Translate({-1.2f, 1, 0}));
+  int right = batch.AddPart(*cube, Matrix4x4::Translate({1.2f, 1, 0}));
+  for (int i = 0; i < 200; ++i) batch.AddPart(*cube, Matrix4x4::Translate({0, 1, 50.0f + i}));  // far away
+  batch.SetPartVisible(right, false);
+  Image img = Render(scene);
+  Color leftPx = PixelAt(img, cam, {-1.2f, 1, -0.4f});
+  EXPECT_GT(leftPx.r, 0.2f);
+  Vector3 rightSpot{1.2f, 1, -0.4f};
+  EXPECT_EQ(PixelAt(img, cam, rightSpot), PixelAt(empty, cam, rightSpot));
+  // One draw for the body and one for its shadow.
+  EXPECT_LE(renderer().stats().drawCalls, 3);
+
+  // Per-part damage tint and moving a part between frames.
+  batch.SetPartFloat(left, "_HitPointRate", 0.0f);
+  batch.SetPartVisible(right, true);
+  batch.SetPartTransform(right, Matrix4x4::Translate({1.2f, 1.5f, 0}));
+  Image damaged = Render(scene);
+  Color hurt = PixelAt(damaged, cam, {-1.2f, 1, -0.4f});
+  EXPECT_LT(hurt.g, leftPx.g * 0.6f);
+  EXPECT_GT(PixelAt(damaged, cam, {1.2f, 1.5f, -0.4f}).r, 0.2f);
+}
+
+TEST_F(SceneRendering, RenderersSharingMeshAndMaterialBatchDespiteOverrides) {
+  Scene scene;
+  Camera& cam = AddCamera(scene);
+  auto mesh = Mesh::CreateBox({0.3f, 0.3f, 0.3f});
+  auto mat = std::make_shared<Material>(ShaderKind::Lit, "Shared");
+  for (int i = 0; i < 50; ++i) {
+    GameObject& go = scene.CreateGameObject("Cube");
+    go.transform().SetPosition({-2.0f + 0.08f * static_cast<float>(i), 1, 0});
+    go.AddComponent<MeshFilter>().sharedMesh = mesh;
+    MeshRenderer& r = go.AddComponent<MeshRenderer>();
+    r.SetSharedMaterial(mat);
+    r.castShadows = false;
+    MaterialProperties block;
+    block.SetColor("_Color", i == 49 ? Color::green() : Color::red());
+    r.SetPropertyBlock(block);
+  }
+  Image img = Render(scene);
+  EXPECT_EQ(renderer().stats().drawCalls, 1);
+  Color last = PixelAt(img, cam, {-2.0f + 0.08f * 49 + 0.1f, 1, -0.15f});
+  EXPECT_GT(last.g, last.r);
+  Color first = PixelAt(img, cam, {-2.0f, 1, -0.15f});
+  EXPECT_GT(first.r, first.g);
+}
+
+}  // namespace
+}  // namespace engine::test
