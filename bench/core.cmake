@@ -1,0 +1,1 @@
+crumble_bench(bench_core DEPS engine_core engine_sequence)
