@@ -1,0 +1,66 @@
+#include "engine/render/FrameCapture.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+constexpr double kEpsilon = 1e-6;  // frame times add up in steps that are not exact
+}
+
+FrameCapture::FrameCapture(Settings settings) : settings_(std::move(settings)) {
+  if (!(settings_.recordFps > 0.0)) settings_.recordFps = 10.0;
+}
+
+bool FrameCapture::ScreenshotDue(double seconds) const {
+  return !settings_.screenshotFile.empty() && !screenshotTaken_ && !failed_ &&
+         seconds + kEpsilon >= settings_.screenshotAt;
+}
+
+bool FrameCapture::RecordDue(double seconds) const {
+  return !settings_.recordDir.empty() && !failed_ &&
+         seconds + kEpsilon >= static_cast<double>(nextFrame_) / settings_.recordFps;
+}
+
+bool FrameCapture::WantsFrame(double seconds) const { return ScreenshotDue(seconds) || RecordDue(seconds); }
+
+void FrameCapture::Deliver(double seconds, const Image& frame) {
+  std::string error;
+  if (ScreenshotDue(seconds)) {
+    if (frame.WritePng(settings_.screenshotFile, error)) {
+      Log::Info("Screenshot at " + ToText(seconds) + " s written to " + settings_.screenshotFile);
+      screenshotTaken_ = true;
+    } else {
+      Log::Error(error);
+      failed_ = true;
+    }
+  }
+  if (RecordDue(seconds)) {
+    if (!recordDirReady_) {
+      std::error_code ec;
+      std::filesystem::create_directories(settings_.recordDir, ec);
+      if (ec || !std::filesystem::is_directory(settings_.recordDir)) {
+        Log::Error("cannot create the recording folder '" + settings_.recordDir + "'");
+        failed_ = true;
+        return;
+      }
+      recordDirReady_ = true;
+    }
+    char name[32];
+    std::snprintf(name, sizeof(name), "frame_%05d.png", nextFrame_);
+    std::string path = (std::filesystem::path(settings_.recordDir) / name).string();
+    if (!frame.WritePng(path, error)) {
+      Log::Error(error);
+      failed_ = true;
+      return;
+    }
+    // A slow frame covers the slots it spanned: the next file is the next slot still ahead.
+    nextFrame_ = std::max(nextFrame_ + 1, static_cast<int>(std::floor(seconds * settings_.recordFps + kEpsilon)) + 1);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+#include "engine/render/FrameCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace engine {
+namespace {
+
+std::filesystem::path TempDir(const char* name) {
+  auto dir = std::filesystem::temp_directory_path() / ("crumble_capture_" + std::string(name) + "_" +
+                                                       std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+Image Tiny() {
+  Image img;
+  img.width = 2;
+  img.height = 2;
+  img.rgba.assign(16, 200);
+  return img;
+}
+
+TEST(FrameCapture, ScreenshotIsTakenOnceAtTheFirstFrameReachingItsTime) {
+  auto dir = TempDir("shot");
+  FrameCapture capture({(dir / "shot.png").string(), 2.0, "", 10});
+  double t = 0;
+  int written = 0;
+  for (int frame = 0; frame < 200; ++frame) {
+    t += 1.0 / 60.0;
+    if (capture.WantsFrame(t)) {
+      EXPECT_NEAR(t, 2.0, 1.0 / 60.0);
+      capture.Deliver(t, Tiny());
+      ++written;
+    }
+  }
+  EXPECT_EQ(written, 1);
+  EXPECT_TRUE(capture.finished());
+  EXPECT_TRUE(std::filesystem::exists(dir / "shot.png"));
+}
+
+TEST(FrameCapture, RecordingWritesNumberedFramesAtItsRate) {
+  auto dir = TempDir("rec");
+  FrameCapture capture({"", 0, (dir / "frames").string(), 10});
+  for (int frame = 1; frame < 60; ++frame) {  // just under a second at 60 frames per second
+    double t = frame / 60.0;
+    if (capture.WantsFrame(t)) capture.Deliver(t, Tiny());
+  }
+  EXPECT_EQ(capture.recordedFrames(), 10);
+  EXPECT_TRUE(std::filesystem::exists(dir / "frames" / "frame_00000.png"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "frames" / "frame_00009.png"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "frames" / "frame_00010.png"));
+  EXPECT_FALSE(capture.finished());  // a recording runs until the program ends
+}
+
+TEST(FrameCapture, UnwritablePathFailsInsteadOfReportingSuccess) {
+  FrameCapture capture({"/nonexistent-dir/shot.png", 0, "", 10});
+  ASSERT_TRUE(capture.WantsFrame(0.1));
+  capture.Deliver(0.1, Tiny());
+  EXPECT_TRUE(capture.failed());
+  EXPECT_FALSE(capture.finished());
+  EXPECT_FALSE(capture.WantsFrame(0.2));
+}
+
+}  // namespace
+}  // namespace engine
