@@ -169,6 +169,8 @@ std::unique_ptr<StoredSettings> StoredSettings::Open(const std::string& folder, 
 std::unique_ptr<StoredSettings> StoredSettings::InMemory() { return std::unique_ptr<StoredSettings>(new StoredSettings()); }
 
 StoredSettings& StoredSettings::Shared() {
+  // Closing at exit may log; make sure the log was set up first, so it is torn down after us.
+  Log::MinimumLevel();
   static std::unique_ptr<StoredSettings> shared;
   const std::string folder = DataFolder::Path();
   if (!shared || shared->folder_ != folder) {
