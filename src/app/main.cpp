@@ -1,15 +1,19 @@
 // crumbleduel: parses the command line, builds the requested scene and runs the frame loop.
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "ContentTypes.h"
 #include "engine/app/CommandLine.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/app/Sandbox.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/input/ScriptedInputSource.h"
+#include "engine/storage/DataFolder.h"
 
 namespace {
 
@@ -55,6 +59,7 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   engine::Random::InitState(cl.seed.value_or(0x5eed));
+  RegisterContentTypes();
 
   std::string name = cl.sandbox.empty() ? "game" : cl.sandbox;
   auto& registry = engine::SandboxRegistry::All();
@@ -72,6 +77,16 @@ int main(int argc, char** argv) {
     headless = true;
   }
 
+  if (!cl.dataDir.empty()) engine::DataFolder::SetOverride(cl.dataDir);
+  std::unique_ptr<engine::ScriptedInputSource> script;
+  if (!cl.inputScript.empty()) {
+    script = engine::ScriptedInputSource::Load(cl.inputScript, error);
+    if (!script) {
+      std::fprintf(stderr, "crumbleduel: %s\n", error.c_str());
+      return kExitUsage;
+    }
+  }
+
   engine::Scene scene;
   scene.EnsureSystem<engine::Assets>().SetRoot(content);
   engine::AppContext context{scene, cl, content, cl.dataDir};
@@ -79,6 +94,7 @@ int main(int argc, char** argv) {
   if (!sandbox->Build(context)) return kExitFailure;
 
   engine::FrameLoop loop(scene);
+  loop.SetInputSource(script.get());
   while (!ReachedEnd(cl, loop) && !sandbox->Finished() && !loop.QuitRequested()) {
     loop.RunFrame(kHeadlessFrameTime);
     // A run without an end condition needs one when nobody can close a window.

@@ -1,0 +1,45 @@
+#include "game/flow/GameSceneBuilder.h"
+
+#include "engine/core/Scene.h"
+#include "game/flow/FlowTypes.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/Main.h"
+#include "game/flow/NameReader.h"
+#include "game/match/MatchTypes.h"
+#include "services/AdService.h"
+#include "services/SystemService.h"
+#include "ui/UIManager.h"
+#include "utilities/ServiceLocator.h"
+
+namespace Game {
+
+Main* GameSceneBuilder::Build(engine::Scene& scene) {
+  RegisterMatchTypes();
+  RegisterFlowTypes();
+  Main* main = nullptr;
+  {
+    // Every reference is set before the first component wakes; Main comes last so that it finds
+    // the others awake.
+    engine::Scene::CreationBatch batch(scene);
+    auto& serviceObj = scene.CreateGameObject("SystemService");
+    auto& systemService = serviceObj.AddComponent<Orvane::HyperCasual::SystemService>();
+    systemService.adService = &serviceObj.AddComponent<Orvane::HyperCasual::AdService>();
+
+    auto& locator = scene.CreateGameObject("ServiceLocator").AddComponent<Utilities::ServiceLocator>();
+    auto& levelManagerObj = scene.CreateGameObject("LevelManager");
+    auto& levelManager = levelManagerObj.AddComponent<LevelManager>();
+    levelManager._levelRoot = &scene.CreateGameObject("LevelRoot", &levelManagerObj.transform());
+    auto& ui = scene.CreateGameObject("UIManager").AddComponent<UIManager>();
+    auto& names = scene.CreateGameObject("NameReader").AddComponent<NameReader>();
+
+    main = &scene.CreateGameObject("Main").AddComponent<Main>();
+    main->_systemService = &systemService;
+    main->_levelManager = &levelManager;
+    main->_uiManager = &ui;
+    main->_serviceLocator = &locator;
+    main->_nameReader = &names;
+  }
+  return main->StartupFailed() ? nullptr : main;
+}
+
+}  // namespace Game

@@ -1,0 +1,20 @@
+#pragma once
+
+namespace engine {
+class Scene;
+}
+
+namespace Game {
+
+class Main;
+
+// Lays out the game's scene: the service hub, the service locator, the level manager with its
+// level root, the UI manager, the names reader and, last, Main wired to all of them.
+class GameSceneBuilder {
+ public:
+  // Registers the content types the scene needs, builds it and lets it wake. Returns Main, or
+  // nothing when the game could not start (the reason is logged).
+  static Main* Build(engine::Scene& scene);
+};
+
+}  // namespace Game

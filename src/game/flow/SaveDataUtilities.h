@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+
+#include "game/flow/SaveDataModel.h"
+
+namespace Game {
+
+// Progress records in the stored settings, one JSON text per key.
+class SaveDataUtilities {
+ public:
+  // Suffix of the key under which a record that cannot be read is kept aside.
+  static constexpr const char* UNREADABLE_SUFFIX = ".unreadable";
+
+  // True when the key holds a record. An absent or empty entry holds none. Text that is not a
+  // record is not lost: it is logged, copied under key + UNREADABLE_SUFFIX and flushed to disk,
+  // and the caller starts over as if nothing was stored.
+  static bool TryLoad(const std::string& key, SaveDataModel& model);
+  // Writes the record under the key and flushes the stored settings to disk.
+  static bool Save(const std::string& key, const SaveDataModel& model);
+  static void Delete(const std::string& key);
+};
+
+}  // namespace Game
