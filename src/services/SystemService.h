@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "audio/IVibrator.h"
+#include "services/IVibrator.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Log.h"
@@ -55,7 +55,7 @@ class SystemService : public engine::Component, public IVibrator {
   using AbTestEntries = std::span<const std::optional<AbTestEntry>>;
 
   struct ResolutionSettings {
-    std::vector<RenderPipelineAsset> pipelineAssets;
+    std::vector<RenderPipelineAsset> pipelineAssets{{"Low", 1024}, {"Medium", 2048}, {"High", 4096}};
     float defaultRenderDpi = 250.0f;
     int minVmin = 480;
     bool enabledForceRenderScale = false;
@@ -69,7 +69,7 @@ class SystemService : public engine::Component, public IVibrator {
     bool soundEnabled = true;
     bool testGroupAssigned = false;
     bool reviewRequested = false;
-    std::optional<std::vector<std::string>> testGroupValues;  // absent until groups are drawn
+    std::vector<std::string> testGroupValues;  // empty until groups are drawn
     float renderDpi = 0.0f;
     int msaa = 1;
     int interstitialCount = 0;
@@ -83,10 +83,12 @@ class SystemService : public engine::Component, public IVibrator {
     explicit SaveData(float dpi);
     void Verify(float dpi);
     std::string ToJson() const;
-    // Throws std::exception on text that is not a record.
-    static SaveData FromJson(const std::string& text);
+    // Reads a stored text; nothing (with `error` set) when it is not a record.
+    static std::optional<SaveData> FromJson(const std::string& text, std::string& error);
     // Writes the record under the key and flushes the stored settings.
     void Save() const;
+
+    static constexpr auto Fields();
   };
 
   SystemService();
@@ -180,6 +182,9 @@ class SystemService : public engine::Component, public IVibrator {
     return T{};
   }
 
+  // The local clock that level time is measured on, in seconds; tests step it by hand.
+  void SetClock(std::function<double()> clock);
+
   // ---- resolution ----
   float UpdateResolution(float dpi, int msaa);
   void TryChangeResolution(double avgFrameTime);
@@ -196,7 +201,7 @@ class SystemService : public engine::Component, public IVibrator {
   engine::Sequence CoStoreReviewOrInterstitial();
   void OnLogReceived(engine::LogLevel level, const std::string& message);
   void OnException(const std::string& logString, const std::string& stackTrace);
-  void MeasureLevel(const char* label, double& seconds, double& avgFrameMs, double& avgFrameSeconds) const;
+  void OnLevelFinished(bool send, const char* logLabel, bool completed);
   void ForwardAttribution();
   void Save();
   double Now() const;
@@ -215,6 +220,7 @@ class SystemService : public engine::Component, public IVibrator {
   int physicalHeight = 0;
   float physicalDpi = 0.0f;
   int activePipelineIndex = -1;
+  std::function<double()> clock_;
   engine::Ref<ScalabilityAdWrapper> scalabilityAdWrapperForAttribution;
   engine::Event<engine::LogLevel, const std::string&>::Token logToken = 0;
   bool started = false;

@@ -5,14 +5,15 @@
 
 namespace engine {
 namespace {
-bool forcedOffline = false;
+std::optional<bool> forced;
 }
 
-void NetworkReachability::SetForcedOffline(bool offline) { forcedOffline = offline; }
-bool NetworkReachability::ForcedOffline() { return forcedOffline; }
+void NetworkReachability::Force(std::optional<bool> reachable) { forced = reachable; }
+std::optional<bool> NetworkReachability::Forced() { return forced; }
 
-bool NetworkReachability::IsReachable() {
-  if (forcedOffline) return false;
+bool NetworkReachability::IsReachable() { return forced ? *forced : InterfacesReachable(); }
+
+bool NetworkReachability::InterfacesReachable() {
   ifaddrs* list = nullptr;
   if (getifaddrs(&list) != 0) return false;
   bool reachable = false;

@@ -1,0 +1,59 @@
+#include "services/ServicesTypes.h"
+
+#include "engine/assets/FieldCodec.h"
+#include "services/AdKeysPrototype.h"
+#include "services/AdService.h"
+#include "services/DebugMenuBase.h"
+#include "services/FpsView.h"
+#include "services/GdprDialog.h"
+#include "services/HiddenCommand.h"
+#include "services/NoConnectionWindow.h"
+#include "services/ScalabilityAdWrapper.h"
+#include "services/SystemService.h"
+
+namespace Orvane::HyperCasual {
+
+void RegisterServicesTypes() {
+  using engine::RegisterType;
+  RegisterType<RenderPipelineAsset>("Orvane::HyperCasual::RenderPipelineAsset")
+      .Field("name", &RenderPipelineAsset::name)
+      .Field("mainLightShadowmapResolution", &RenderPipelineAsset::mainLightShadowmapResolution);
+  using RS = SystemService::ResolutionSettings;
+  RegisterType<RS>("Orvane::HyperCasual::SystemService::ResolutionSettings")
+      .Field("pipelineAssets", &RS::pipelineAssets)
+      .Field("defaultRenderDpi", &RS::defaultRenderDpi)
+      .Field("minVmin", &RS::minVmin)
+      .Field("enabledForceRenderScale", &RS::enabledForceRenderScale)
+      .Field("forceRenderScale", &RS::forceRenderScale);
+  RegisterType<SystemService>("Orvane::HyperCasual::SystemService")
+      .Field("reviewRequestTimeInSeconds", &SystemService::reviewRequestTimeInSeconds)
+      .Field("resolutionSettings", &SystemService::resolutionSettings)
+      .Field("hiddenCommand", &SystemService::hiddenCommand)
+      .Field("canvasTransform", &SystemService::canvasTransform)
+      .Field("debugMenuPrefab", &SystemService::debugMenuPrefab)
+      .Field("adService", &SystemService::adService);
+  RegisterType<AdService>("Orvane::HyperCasual::AdService")
+      .Field("emergencyNextButtonWaitTime", &AdService::emergencyNextButtonWaitTime)
+      .Field("checkLoadStateInterval", &AdService::checkLoadStateInterval)
+      .Field("emergencyNextButton", &AdService::emergencyNextButton);
+  RegisterType<HiddenCommand>("Orvane::HyperCasual::HiddenCommand").Field("password", &HiddenCommand::password);
+  RegisterType<NoConnectionWindow>("Orvane::HyperCasual::NoConnectionWindow")
+      .Field("frameTransform", &NoConnectionWindow::frameTransform)
+      .Field("checkInterval", &NoConnectionWindow::checkInterval);
+  RegisterType<GdprDialog>("Orvane::HyperCasual::GdprDialog")
+      .Field("stopTime", &GdprDialog::stopTime)
+      .Field("messageText", &GdprDialog::messageText);
+  RegisterType<FpsView>("Orvane::HyperCasual::FpsView")
+      .Field("spikePower", &FpsView::spikePower)
+      .Field("interpolation", &FpsView::interpolation);
+  RegisterType<DebugMenuBase>("Orvane::HyperCasual::DebugMenuBase").Field("visibleRoot", &DebugMenuBase::visibleRoot);
+  RegisterType<ScalabilityAdWrapper>("Orvane::HyperCasual::ScalabilityAdWrapper")
+      .Field("hiddenCommand", &ScalabilityAdWrapper::hiddenCommand)
+      .Field("engagementEventInterval", &ScalabilityAdWrapper::engagementEventInterval)
+      .Field("showInterstitial", &ScalabilityAdWrapper::showInterstitial);
+  RegisterType<ScalabilityAdWrapperLauncher>("Orvane::HyperCasual::ScalabilityAdWrapperLauncher");
+
+  AdKeysPrototype::Register();
+}
+
+}  // namespace Orvane::HyperCasual
