@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "ContentTypes.h"
 #include "engine/app/CommandLine.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/app/Sandbox.h"
@@ -59,7 +58,6 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   engine::Random::InitState(cl.seed.value_or(0x5eed));
-  RegisterContentTypes();
 
   std::string name = cl.sandbox.empty() ? "game" : cl.sandbox;
   auto& registry = engine::SandboxRegistry::All();
