@@ -112,8 +112,7 @@ class [[nodiscard]] Sequence {
   bool valid() const { return static_cast<bool>(handle_); }
   bool done() const { return !handle_ || handle_.done(); }
 
-  ChildAwaiter operator co_await() const& noexcept { return {handle_}; }
-  ChildAwaiter operator co_await() const&& noexcept { return {handle_}; }
+  ChildAwaiter operator co_await() const noexcept { return {handle_}; }
 
   // Hands the coroutine frame over (to a runner); the Sequence becomes empty.
   Handle Release() noexcept { return std::exchange(handle_, nullptr); }

@@ -38,7 +38,9 @@ struct NextFrame {
   void await_resume() const noexcept {}
 };
 
-// Checks `condition` now and then once per frame; goes on as soon as it holds.
+// Checks `condition` now and then once per frame; goes on as soon as it holds. A sequence rather
+// than an awaiter holding the condition, because g++ 12 destroys such an awaiter twice when it
+// is built inside the co_await expression.
 Sequence WaitUntil(std::function<bool()> condition);
 
 }  // namespace engine
