@@ -218,11 +218,61 @@ template <class T>
 class TypeBuilder {
  public:
   explicit TypeBuilder(TypeInfo* info) : info_(info) {}
-  template <class M>
-  TypeBuilder& Field(std::string name, M T::*member) {
+  template <class C, class M>
+  TypeBuilder& Field(std::string name, M C::*member) {
+    static_assert(std::is_base_of_v<C, T>, "the field must belong to the registered type");
     if (!info_) return *this;
     info_->fields.push_back({std::move(name), [member](void* object, const Json& value, ReadContext& ctx) {
                                return FieldCodec<M>::Read(value, static_cast<T*>(object)->*member, ctx);
+                             }});
+    return *this;
+  }
+  // A field behind a setter: `.Property("mass", &Rigidbody::SetMass)`.
+  template <class C, class M>
+  TypeBuilder& Property(std::string name, void (C::*setter)(M)) {
+    static_assert(std::is_base_of_v<C, T>, "the setter must belong to the registered type");
+    if (!info_) return *this;
+    using Value = std::remove_cvref_t<M>;
+    info_->fields.push_back({std::move(name), [setter](void* object, const Json& value, ReadContext& ctx) {
+                               Value v{};
+                               if (!FieldCodec<Value>::Read(value, v, ctx)) return false;
+                               (static_cast<T*>(object)->*setter)(v);
+                               return true;
+                             }});
+    return *this;
+  }
+  // A reference behind a setter (`.RefProperty("connectedBody", &ConfigurableJoint::SetConnectedBody)`):
+  // the setter runs once the whole template instance exists.
+  template <class C, class R>
+  TypeBuilder& RefProperty(std::string name, void (C::*setter)(R*)) {
+    static_assert(std::is_base_of_v<C, T>, "the setter must belong to the registered type");
+    if (!info_) return *this;
+    info_->fields.push_back({std::move(name), [setter](void* object, const Json& value, ReadContext& ctx) {
+                               T* self = static_cast<T*>(object);
+                               if (value.is_null()) {
+                                 (self->*setter)(nullptr);
+                                 return true;
+                               }
+                               if (!value.is_object() || !value.contains("ref") || !value["ref"].is_string())
+                                 return ctx.Fail("expected {\"ref\": \"path\"} or null");
+                               std::string path = value["ref"].get<std::string>();
+                               GameObject* root = ctx.refRoot;
+                               std::string where = ctx.Where();
+                               Ref<Object> life(self);
+                               ctx.Defer([self, life, setter, path, root, where](ReadContext& c) {
+                                 if (!life) return true;
+                                 GameObject* obj = ResolveObjectPath(root, path);
+                                 if (!obj) return c.Fail("'" + path + "' names no object (at " + where + ")");
+                                 R* target = nullptr;
+                                 if constexpr (std::is_same_v<R, GameObject>)
+                                   target = obj;
+                                 else
+                                   target = obj->GetComponent<R>();
+                                 if (!target) return c.Fail("'" + path + "' has no " + typeid(R).name() + " (at " + where + ")");
+                                 (self->*setter)(target);
+                                 return true;
+                               });
+                               return true;
                              }});
     return *this;
   }
