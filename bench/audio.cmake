@@ -1,0 +1,1 @@
+crumble_bench(bench_audio DEPS engine_audio)
