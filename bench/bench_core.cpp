@@ -1,8 +1,17 @@
-// Costs of the engine core's hot paths: world transforms, events and sequence resumption.
+// Costs of the engine core's hot paths: world transforms, events, sequence resumption, template
+// instantiation and one frame of the empty game loop.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "engine/app/FrameLoop.h"
+#include "engine/assets/Assets.h"
+#include "engine/assets/FieldCodec.h"
 #include "engine/core/Event.h"
 #include "engine/core/Scene.h"
 #include "engine/sequence/SequenceRunner.h"
@@ -106,6 +115,72 @@ void BM_SequenceResumePass(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_SequenceResumePass)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+struct BenchMover : Component {
+  float _speed = 1.0f;
+  Vector3 _axis = Vector3::up();
+  Ref<GameObject> _target;
+};
+
+// A template of 2,500 objects: a root with 49 limbs of 50 parts each, every part with a
+// component that has three authored fields and a reference, the shape of a voxel body.
+std::string LargeTemplate() {
+  // Built with appends only: g++ 12 at -O3 warns falsely on chained string additions.
+  std::string t = R"({"name": "Body", "children": [)";
+  for (int limb = 0; limb < 49; ++limb) {
+    std::string name = "Limb";
+    name.append(std::to_string(limb));
+    if (limb) t.append(",");
+    t.append(R"({"name": ")").append(name).append(R"(", "position": [0, 1, 0], "children": [)");
+    for (int part = 0; part < 50; ++part) {
+      if (part) t.append(",");
+      t.append(R"({"name": "P)").append(std::to_string(part));
+      t.append(R"(", "position": [0.05, 0, 0], "tag": "VoxelParts", "components": [{"type": "Bench::Mover",)");
+      t.append(R"( "fields": {"_speed": 2.5, "_axis": [1, 0, 0], "_target": {"ref": ")").append(name).append(R"("}}}]})");
+    }
+    t.append("]}");
+  }
+  t.append("]}");
+  return t;
+}
+
+void BM_InstantiateTemplate2500(benchmark::State& state) {
+  RegisterType<BenchMover>("Bench::Mover")
+      .Field("_speed", &BenchMover::_speed)
+      .Field("_axis", &BenchMover::_axis)
+      .Field("_target", &BenchMover::_target);
+  auto root = std::filesystem::temp_directory_path() / ("crumble-bench-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root);
+  std::ofstream(root / "Body.json") << LargeTemplate();
+  Scene scene;
+  Assets& assets = scene.EnsureSystem<Assets>();
+  assets.SetRoot(root);
+  std::size_t objects = 0;
+  for (auto _ : state) {
+    GameObject* body = assets.Instantiate("Body");
+    if (!body) {
+      state.SkipWithError(assets.lastError().c_str());
+      break;
+    }
+    state.PauseTiming();
+    objects = scene.objectCount();
+    scene.DestroyImmediate(*body);
+    state.ResumeTiming();
+  }
+  state.counters["objects"] = static_cast<double>(objects);
+  std::filesystem::remove_all(root);
+}
+BENCHMARK(BM_InstantiateTemplate2500)->Unit(benchmark::kMillisecond);
+
+// One 60 Hz frame of the frame loop over an empty scene: input, physics-step bookkeeping,
+// the three component phases, sequences.
+void BM_EmptyGameLoopFrame(benchmark::State& state) {
+  Scene scene;
+  scene.EnsureSystem<SequenceRunner>();
+  FrameLoop loop(scene);
+  for (auto _ : state) loop.RunFrame(1.0f / 60.0f);
+}
+BENCHMARK(BM_EmptyGameLoopFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,1 +1,1 @@
-crumble_bench(bench_core DEPS engine_core engine_sequence)
+crumble_bench(bench_core DEPS engine_core engine_sequence engine_assets engine_app)

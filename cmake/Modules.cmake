@@ -1,6 +1,8 @@
 # Shared compile settings and the helpers every module folder uses.
 add_library(crumble_warnings INTERFACE)
-target_compile_options(crumble_warnings INTERFACE -Wall -Wextra -Werror)
+target_compile_options(crumble_warnings INTERFACE -Wall -Wextra -Werror
+  # g++ 12 at -O3 reports impossible overlaps in "literal" + std::string (GCC bug 105329).
+  $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 
 add_library(crumble_sanitize INTERFACE)
 if(CRUMBLE_SANITIZE)
