@@ -70,6 +70,8 @@ class Transform {
 
   // Bumped on every change of this transform's world pose, also through its parents.
   std::uint64_t worldVersion() const;
+  // Bumped on every change of this transform's own local pose, scale or parent.
+  std::uint64_t localVersion() const { return localVersion_; }
 
  private:
   friend class Scene;

@@ -9,6 +9,7 @@ class Rigidbody;
 class PhysicsWorld;
 namespace physics_detail {
 struct ColliderRecord;
+struct Backend;
 }
 
 // A collider's shape in world space, with the object's scale already applied.
@@ -51,6 +52,7 @@ class Collider : public Component {
 
  private:
   friend class PhysicsWorld;
+  friend struct physics_detail::Backend;
   bool isTrigger_ = false;
   physics_detail::ColliderRecord* record_ = nullptr;
   PhysicsWorld* world_ = nullptr;

@@ -10,6 +10,7 @@ class Rigidbody;
 class PhysicsWorld;
 namespace physics_detail {
 struct JointRecord;
+struct Backend;
 }
 
 // Links the Rigidbody on its own object to `connectedBody` (or to the world when there is none).
@@ -96,6 +97,7 @@ class ConfigurableJoint : public Component {
 
  private:
   friend class PhysicsWorld;
+  friend struct physics_detail::Backend;
   void SetMotion(int axis, ConfigurableJointMotion m);
   // Frames or bodies changed: the constraint is rebuilt before the next step.
   void Rebuild();

@@ -17,6 +17,7 @@ class ConfigurableJoint;
 class Rigidbody;
 namespace physics_detail {
 struct WorldState;
+struct Backend;
 }
 
 // The scene's physics simulation (created by the first Rigidbody, Collider or joint through
@@ -67,6 +68,7 @@ class PhysicsWorld : public SceneSystem {
   friend class Collider;
   friend class ConfigurableJoint;
   friend class Physics;
+  friend struct physics_detail::Backend;
 
   void AddBody(Rigidbody& body);
   void RemoveBody(Rigidbody& body);

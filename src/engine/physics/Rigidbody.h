@@ -8,6 +8,7 @@ namespace engine {
 class PhysicsWorld;
 namespace physics_detail {
 struct BodyRecord;
+struct Backend;
 }
 
 // A simulated body. Its colliders are the colliders on its object and on children that have no
@@ -80,6 +81,7 @@ class Rigidbody : public Component {
 
  private:
   friend class PhysicsWorld;
+  friend struct physics_detail::Backend;
   void Changed(int what);
 
   float mass_ = 1.0f;

@@ -1,0 +1,325 @@
+// Where each collider's Bullet shape lives: in its body's solid shape (dynamics world) and in a
+// per-body, per-layer group of the trigger world, or, without a body, in static objects of its own.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PhysicsWorldState.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine::physics_detail {
+
+namespace {
+
+bool NearIdentity(const btTransform& t) {
+  const btQuaternion q = t.getRotation();
+  return t.getOrigin().length2() < btScalar(1e-12) && std::fabs(std::fabs(q.w()) - 1) < btScalar(1e-7);
+}
+
+Vector3 ShapeKey(const ColliderGeometry& g) {
+  switch (g.kind) {
+    case ColliderGeometry::Kind::Box: return g.halfExtents;
+    case ColliderGeometry::Kind::Sphere: return {g.radius, 0, 0};
+    case ColliderGeometry::Kind::Capsule: return {g.radius, g.halfSegment, 0};
+  }
+  return {};
+}
+
+std::unique_ptr<btCollisionShape> MakeShape(const ColliderGeometry& g) {
+  constexpr float kMin = 1e-4f;
+  switch (g.kind) {
+    case ColliderGeometry::Kind::Box: {
+      btVector3 half(std::max(g.halfExtents.x, kMin), std::max(g.halfExtents.y, kMin), std::max(g.halfExtents.z, kMin));
+      auto box = std::make_unique<btBoxShape>(half);
+      // The margin sits inside the box; small voxel parts need a smaller one than Bullet's 4 cm.
+      box->setMargin(std::min(btScalar(0.04), half.minAxis() == 0 ? half.x() : half[half.minAxis()] * btScalar(0.2)));
+      return box;
+    }
+    case ColliderGeometry::Kind::Sphere:
+      return std::make_unique<btSphereShape>(std::max(g.radius, kMin));
+    case ColliderGeometry::Kind::Capsule: {
+      btScalar r = std::max(g.radius, kMin), h = 2 * std::max(g.halfSegment, 0.0f);
+      if (g.direction == 0) return std::make_unique<btCapsuleShapeX>(r, h);
+      if (g.direction == 2) return std::make_unique<btCapsuleShapeZ>(r, h);
+      return std::make_unique<btCapsuleShape>(r, h);
+    }
+  }
+  return nullptr;
+}
+
+btTransform TransformPose(const Transform& t) { return ToBt(t.position(), t.rotation()); }
+
+// Newest local change on the path from `from` up to (not including) `stop`; false when `stop`
+// is no longer above `from`.
+bool VersionBelow(const Transform& from, const Transform& stop, std::uint64_t& version) {
+  version = 0;
+  for (const Transform* t = &from; t; t = t->parent()) {
+    if (t == &stop) return true;
+    version = std::max(version, t->localVersion());
+  }
+  return false;
+}
+
+ShapeGroup& GroupFor(BodyRecord& b, int layer, bool trigger) {
+  for (auto& g : b.groups)
+    if (g->layer == layer && g->trigger == trigger) return *g;
+  auto g = std::make_unique<ShapeGroup>();
+  g->trigger = trigger;
+  g->layer = layer;
+  g->body = &b;
+  g->tag.kind = ObjectTag::Kind::Group;
+  g->tag.bodyId = b.id;
+  g->tag.layer = layer;
+  g->tag.body = &b;
+  g->tag.group = g.get();
+  g->object.setUserPointer(&g->tag);
+  g->object.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  g->object.setActivationState(DISABLE_DEACTIVATION);
+  b.groups.push_back(std::move(g));
+  return *b.groups.back();
+}
+
+void SetGroupShape(WorldState& w, ShapeGroup& g, btCollisionShape* shape) {
+  if (g.object.getCollisionShape() == shape) return;
+  g.object.setCollisionShape(shape);
+  // Cached algorithms were made for the old shape.
+  if (g.inWorld && g.object.getBroadphaseHandle())
+    w.triggers->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(g.object.getBroadphaseHandle(),
+                                                                              w.triggerDispatcher.get());
+}
+
+// `childLocal` is the child's pose in the group object's frame: the collider's local pose on a
+// body, the identity for a static collider's own group.
+void AddToGroup(WorldState& w, ShapeGroup& g, ColliderRecord& c, const btTransform& childLocal,
+                const btTransform& objectPose) {
+  c.group = &g;
+  c.groupIndex = static_cast<int>(g.children.size());
+  g.children.push_back(&c);
+  if (g.children.size() == 1 && NearIdentity(childLocal)) {
+    g.single = true;
+    SetGroupShape(w, g, c.shape.get());
+  } else {
+    if (g.single) {
+      g.single = false;
+      g.compound.addChildShape(g.children[0]->local, g.children[0]->shape.get());
+    }
+    g.compound.addChildShape(childLocal, c.shape.get());
+    SetGroupShape(w, g, &g.compound);
+  }
+  if (!g.inWorld) {
+    g.object.setWorldTransform(objectPose);
+    int group = g.trigger ? kTriggerGroup : kMirrorGroup;
+    int mask = g.trigger ? (kTriggerGroup | kMirrorGroup) : kTriggerGroup;
+    w.triggers->addCollisionObject(&g.object, group, mask);
+    g.inWorld = true;
+  } else {
+    w.triggers->updateSingleAabb(&g.object);
+  }
+}
+
+void RemoveFromGroup(WorldState& w, ShapeGroup& g, ColliderRecord& c) {
+  const int index = c.groupIndex;
+  if (g.single) {
+    g.children.clear();
+    g.single = false;
+  } else {
+    // Bullet moves the last child into the hole; mirror that in our table.
+    g.compound.removeChildShapeByIndex(index);
+    g.children[static_cast<std::size_t>(index)] = g.children.back();
+    g.children[static_cast<std::size_t>(index)]->groupIndex = index;
+    g.children.pop_back();
+    g.compound.recalculateLocalAabb();
+  }
+  c.group = nullptr;
+  c.groupIndex = -1;
+  if (g.children.empty()) {
+    if (g.inWorld) w.triggers->removeCollisionObject(&g.object);
+    g.inWorld = false;
+    g.object.setCollisionShape(&g.compound);
+  } else if (g.inWorld) {
+    w.triggers->updateSingleAabb(&g.object);
+  }
+}
+
+void Reattach(WorldState& w, ColliderRecord& c) {
+  Backend::Detach(w, c);
+  Backend::Attach(w, c);
+}
+
+// The collider's transform changed without a change of owner.
+void UpdatePlacement(WorldState& w, ColliderRecord& c) {
+  ColliderGeometry g = c.collider->worldGeometry();
+  if (g.kind != c.shapeKind || !(ShapeKey(g) == c.shapeKey) || g.direction != c.shapeDirection) {
+    Reattach(w, c);
+    return;
+  }
+  c.geometry = g;
+  btTransform world = ToBt(g.center, g.rotation);
+  if (c.body) {
+    c.local = TransformPose(c.body->rigidbody->transform()).inverse() * world;
+    if (!c.trigger) c.body->solidsDirty = true;
+    if (ShapeGroup* grp = c.group) {
+      if (grp->single) {
+        if (!NearIdentity(c.local)) Reattach(w, c);
+      } else {
+        grp->compound.updateChildTransform(c.groupIndex, c.local, true);
+        w.triggers->updateSingleAabb(&grp->object);
+      }
+    }
+    return;
+  }
+  c.local = world;
+  if (c.staticGroup && c.staticGroup->inWorld) {
+    c.staticGroup->object.setWorldTransform(world);
+    w.triggers->updateSingleAabb(&c.staticGroup->object);
+  }
+  if (c.staticObject) {
+    c.staticObject->setWorldTransform(world);
+    w.dynamics->updateSingleAabb(c.staticObject.get());
+  }
+}
+
+}  // namespace
+
+BodyRecord* Backend::FindBody(const Collider& c) {
+  for (const Transform* t = &c.transform(); t; t = t->parent()) {
+    Rigidbody* rb = t->gameObject().GetComponent<Rigidbody>();
+    if (rb && rb->record_) return rb->record_;
+  }
+  return nullptr;
+}
+
+void Backend::Attach(WorldState& w, ColliderRecord& c) {
+  Collider& col = *c.collider;
+  c.dirty = false;
+  c.layer = col.gameObject().layer();
+  c.trigger = col.isTrigger_;
+  c.geometry = col.worldGeometry();
+  Vector3 key = ShapeKey(c.geometry);
+  if (!c.shape || c.geometry.kind != c.shapeKind || !(key == c.shapeKey) || c.geometry.direction != c.shapeDirection) {
+    if (c.shape) w.retiredShapes.push_back(std::move(c.shape));
+    c.shape = MakeShape(c.geometry);
+    c.shapeKind = c.geometry.kind;
+    c.shapeKey = key;
+    c.shapeDirection = c.geometry.direction;
+  }
+  btTransform world = ToBt(c.geometry.center, c.geometry.rotation);
+  BodyRecord* b = FindBody(col);
+  c.body = b;
+  if (b) {
+    const Transform& bodyTransform = b->rigidbody->transform();
+    VersionBelow(col.transform(), bodyTransform, c.seenVersion);
+    btTransform objectPose = b->body ? b->ObjectPose() : TransformPose(bodyTransform);
+    c.local = TransformPose(bodyTransform).inverse() * world;
+    if (!c.trigger) {
+      b->solids.push_back(&c);
+      c.inBodySolids = true;
+      b->solidsDirty = true;
+    }
+    AddToGroup(w, GroupFor(*b, c.layer, c.trigger), c, c.local, objectPose);
+    return;
+  }
+  c.seenVersion = col.transform().worldVersion();
+  c.local = world;
+  c.staticGroup = std::make_unique<ShapeGroup>();
+  ShapeGroup& g = *c.staticGroup;
+  g.trigger = c.trigger;
+  g.layer = c.layer;
+  g.tag.kind = ObjectTag::Kind::Group;
+  g.tag.layer = c.layer;
+  g.tag.group = &g;
+  g.object.setUserPointer(&g.tag);
+  AddToGroup(w, g, c, btTransform::getIdentity(), world);
+  // Static objects never move on their own; their bounds are refreshed when they are moved.
+  g.object.forceActivationState(ISLAND_SLEEPING);
+  if (!c.trigger) {
+    c.staticObject = std::make_unique<btCollisionObject>();
+    c.staticTag.kind = ObjectTag::Kind::StaticSolid;
+    c.staticTag.layer = c.layer;
+    c.staticTag.staticCollider = &c;
+    c.staticObject->setUserPointer(&c.staticTag);
+    c.staticObject->setCollisionShape(c.shape.get());
+    c.staticObject->setWorldTransform(world);
+    w.dynamics->addCollisionObject(c.staticObject.get(), 1, -1);
+  }
+}
+
+void Backend::Detach(WorldState& w, ColliderRecord& c) {
+  if (c.group) RemoveFromGroup(w, *c.group, c);
+  if (c.inBodySolids && c.body) {
+    std::erase(c.body->solids, &c);
+    c.body->solidsDirty = true;
+  }
+  c.inBodySolids = false;
+  if (c.staticObject) {
+    w.dynamics->removeCollisionObject(c.staticObject.get());
+    c.staticObject.reset();
+  }
+  if (c.staticGroup) {
+    if (c.staticGroup->inWorld) w.triggers->removeCollisionObject(&c.staticGroup->object);
+    c.staticGroup.reset();
+  }
+  c.body = nullptr;
+  c.dirty = true;
+}
+
+void Backend::SyncColliders(WorldState& w) {
+  for (std::size_t i = 0; i < w.colliders.size(); ++i) {
+    ColliderRecord& c = *w.colliders[i];
+    Collider& col = *c.collider;
+    if (!c.dirty && (col.gameObject().layer() != c.layer || col.isTrigger_ != c.trigger)) c.dirty = true;
+    if (!c.dirty) {
+      if (c.body) {
+        std::uint64_t v = 0;
+        if (!VersionBelow(col.transform(), c.body->rigidbody->transform(), v))
+          c.dirty = true;
+        else if (v != c.seenVersion) {
+          c.seenVersion = v;
+          UpdatePlacement(w, c);
+        }
+      } else {
+        std::uint64_t v = col.transform().worldVersion();
+        if (v != c.seenVersion) {
+          c.seenVersion = v;
+          if (FindBody(col))
+            c.dirty = true;
+          else
+            UpdatePlacement(w, c);
+        }
+      }
+    }
+    if (c.dirty) Reattach(w, c);
+  }
+}
+
+void Backend::PlaceGroups(WorldState&, BodyRecord& b, const btTransform& objectPose) {
+  for (auto& g : b.groups)
+    if (g->inWorld) g->object.setWorldTransform(objectPose);
+}
+
+void Backend::RefreshGroups(WorldState& w, BodyRecord& b) {
+  for (auto& g : b.groups)
+    if (g->inWorld) w.triggers->refreshBroadphaseProxy(&g->object);
+}
+
+ColliderRecord* Backend::SolidCollider(const ObjectTag* tag, int childIndex) {
+  if (!tag) return nullptr;
+  if (tag->kind == ObjectTag::Kind::StaticSolid) return tag->staticCollider;
+  if (tag->kind != ObjectTag::Kind::Body || !tag->body) return nullptr;
+  const BodyRecord& b = *tag->body;
+  if (!b.solidsCompound) return b.solids.empty() ? nullptr : b.solids.front();
+  if (childIndex < 0 || childIndex >= static_cast<int>(b.solids.size())) return nullptr;
+  return b.solids[static_cast<std::size_t>(childIndex)];
+}
+
+ColliderRecord* Backend::GroupCollider(const ObjectTag* tag, int childIndex) {
+  if (!tag || tag->kind != ObjectTag::Kind::Group || !tag->group) return nullptr;
+  const ShapeGroup& g = *tag->group;
+  if (g.children.empty()) return nullptr;
+  if (g.single) return g.children.front();
+  if (childIndex < 0 || childIndex >= static_cast<int>(g.children.size())) return nullptr;
+  return g.children[static_cast<std::size_t>(childIndex)];
+}
+
+}  // namespace engine::physics_detail

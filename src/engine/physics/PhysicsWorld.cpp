@@ -1,0 +1,309 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/ConfigurableJoint.h"
+#include "engine/physics/PhysicsWorldState.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+namespace physics_detail {
+
+// Decides which pairs of objects are worth a narrowphase test: the layer matrix, never two
+// shapes of the same body, never two static shapes, never two bodies a joint keeps apart.
+struct Filter : btOverlapFilterCallback {
+  Filter(const WorldState& w, bool dynamicsWorld) : world(w), dynamics(dynamicsWorld) {}
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+        !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+      return false;
+    auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    auto* t0 = static_cast<const ObjectTag*>(o0->getUserPointer());
+    auto* t1 = static_cast<const ObjectTag*>(o1->getUserPointer());
+    if (!t0 || !t1) return false;
+    if (t0->bodyId == t1->bodyId) return false;  // same body, or both static
+    if (!world.owner.layers().Collides(t0->layer, t1->layer)) return false;
+    if ((t0->body && !t0->body->detect) || (t1->body && !t1->body->detect)) return false;
+    if (dynamics) {
+      // Kinematic and static shapes never push each other.
+      if (o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject()) return false;
+      return true;
+    }
+    if (t0->bodyId && t1->bodyId)
+      return !std::binary_search(world.linkedBodies.begin(), world.linkedBodies.end(),
+                                 PairKey(t0->bodyId, t1->bodyId));
+    return true;
+  }
+  const WorldState& world;
+  bool dynamics;
+};
+
+namespace {
+void PostTick(btDynamicsWorld* world, btScalar) {
+  Backend::CheckJointBreaks(*static_cast<WorldState*>(world->getWorldUserInfo()));
+}
+}  // namespace
+
+WorldState::WorldState(PhysicsWorld& o) : owner(o) {
+  config = std::make_unique<btDefaultCollisionConfiguration>();
+  dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+  broadphase = std::make_unique<btDbvtBroadphase>();
+  solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+  dynamics = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+  // Static and sleeping objects get their bounds refreshed only when they move.
+  dynamics->setForceUpdateAllAabbs(false);
+  filter = std::make_unique<Filter>(*this, true);
+  dynamics->getPairCache()->setOverlapFilterCallback(filter.get());
+  dynamics->setInternalTickCallback(&PostTick, this, false);
+
+  triggerConfig = std::make_unique<btDefaultCollisionConfiguration>();
+  triggerDispatcher = std::make_unique<btCollisionDispatcher>(triggerConfig.get());
+  triggerBroadphase = std::make_unique<btDbvtBroadphase>();
+  triggers = std::make_unique<btCollisionWorld>(triggerDispatcher.get(), triggerBroadphase.get(), triggerConfig.get());
+  triggers->setForceUpdateAllAabbs(false);
+  triggerFilter = std::make_unique<Filter>(*this, false);
+  triggers->getPairCache()->setOverlapFilterCallback(triggerFilter.get());
+}
+
+WorldState::~WorldState() { Backend::Shutdown(*this); }
+
+void Backend::Shutdown(WorldState& w) {
+  // Components outlive the world only at scene teardown; leave them nothing to follow.
+  for (auto& j : w.joints) {
+    DestroyConstraint(w, *j);
+    j->joint->record_ = nullptr;
+    j->joint->world_ = nullptr;
+  }
+  for (auto& c : w.colliders) {
+    Detach(w, *c);
+    c->collider->record_ = nullptr;
+    c->collider->world_ = nullptr;
+  }
+  for (auto& b : w.bodies) {
+    if (b->inWorld) w.dynamics->removeRigidBody(b->body.get());
+    b->rigidbody->record_ = nullptr;
+    b->rigidbody->world_ = nullptr;
+  }
+  w.joints.clear();
+  w.colliders.clear();
+  w.bodies.clear();
+}
+
+}  // namespace physics_detail
+
+using namespace physics_detail;
+
+PhysicsWorld::PhysicsWorld(Scene& scene) : SceneSystem(scene), state_(std::make_unique<WorldState>(*this)) {
+  state_->dynamics->setGravity(ToBt(gravity_));
+}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::FixedStep() { Backend::Step(*state_); }
+
+void PhysicsWorld::SetGravity(Vector3 g) {
+  gravity_ = g;
+  state_->dynamics->setGravity(ToBt(g));
+}
+
+void PhysicsWorld::SetSubSteps(int n) { subSteps_ = std::clamp(n, 1, 16); }
+
+void PhysicsWorld::SetLayers(const PhysicsLayers& layers) {
+  layers_ = layers;
+  // Existing pairs were admitted under the old matrix.
+  for (btCollisionWorld* world : {static_cast<btCollisionWorld*>(state_->dynamics.get()), state_->triggers.get()}) {
+    auto& objects = world->getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) world->refreshBroadphaseProxy(objects[i]);
+  }
+}
+
+int PhysicsWorld::bodyCount() const { return static_cast<int>(state_->bodies.size()); }
+int PhysicsWorld::colliderCount() const { return static_cast<int>(state_->colliders.size()); }
+int PhysicsWorld::jointCount() const { return static_cast<int>(state_->joints.size()); }
+
+void PhysicsWorld::AddBody(Rigidbody& rb) {
+  auto rec = std::make_unique<BodyRecord>();
+  rec->rigidbody = &rb;
+  rec->id = state_->nextBodyId++;
+  rec->slot = state_->bodies.size();
+  rec->tag.kind = ObjectTag::Kind::Body;
+  rec->tag.bodyId = rec->id;
+  rec->tag.body = rec.get();
+  rb.record_ = rec.get();
+  state_->bodies.push_back(std::move(rec));
+  state_->writeOrderDirty = true;
+  // Colliders below now ride on this body (or on one further down).
+  for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>(true))
+    if (c->record_) c->record_->dirty = true;
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& rb) {
+  if (!rb.record_) return;
+  Backend::RemoveBody(*state_, *rb.record_);
+}
+
+void PhysicsWorld::BodyChanged(Rigidbody& rb, int what) {
+  if (rb.record_) rb.record_->changes |= what;
+}
+
+void PhysicsWorld::AddCollider(Collider& c) {
+  auto rec = std::make_unique<ColliderRecord>();
+  rec->collider = &c;
+  rec->id = state_->nextColliderId++;
+  rec->slot = state_->colliders.size();
+  c.record_ = rec.get();
+  state_->colliderById[rec->id] = rec.get();
+  state_->colliders.push_back(std::move(rec));
+}
+
+void PhysicsWorld::RemoveCollider(Collider& c) {
+  ColliderRecord* rec = c.record_;
+  if (!rec) return;
+  Backend::Detach(*state_, *rec);
+  Backend::ForgetCollider(*state_, rec->id);
+  if (rec->shape) state_->retiredShapes.push_back(std::move(rec->shape));
+  state_->colliderById.erase(rec->id);
+  c.record_ = nullptr;
+  auto& list = state_->colliders;
+  std::size_t slot = rec->slot;
+  if (slot + 1 != list.size()) {
+    list[slot] = std::move(list.back());
+    list[slot]->slot = slot;
+  }
+  list.pop_back();
+}
+
+void PhysicsWorld::ColliderChanged(Collider& c) {
+  if (c.record_) c.record_->dirty = true;
+}
+
+void PhysicsWorld::AddJoint(ConfigurableJoint& j) {
+  auto rec = std::make_unique<JointRecord>();
+  rec->joint = &j;
+  rec->slot = state_->joints.size();
+  j.record_ = rec.get();
+  state_->joints.push_back(std::move(rec));
+}
+
+void PhysicsWorld::RemoveJoint(ConfigurableJoint& j) {
+  JointRecord* rec = j.record_;
+  if (!rec) return;
+  Backend::DestroyConstraint(*state_, *rec);
+  j.record_ = nullptr;
+  auto& list = state_->joints;
+  std::size_t slot = rec->slot;
+  if (slot + 1 != list.size()) {
+    list[slot] = std::move(list.back());
+    list[slot]->slot = slot;
+  }
+  list.pop_back();
+}
+
+void PhysicsWorld::JointChanged(ConfigurableJoint& j, bool rebuild) {
+  if (!j.record_) return;
+  if (rebuild) j.record_->rebuild = true;
+  j.record_->retune = true;
+}
+
+bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
+                           std::uint32_t layerMask, QueryTriggerInteraction triggers) {
+  bool hitTriggers = triggers == QueryTriggerInteraction::Collide ||
+                     (triggers == QueryTriggerInteraction::UseGlobal && queriesHitTriggers_);
+  std::vector<RaycastHit> out;
+  if (!Backend::Raycast(*state_, origin, direction, maxDistance, layerMask, hitTriggers, false, out)) return false;
+  hit = out.front();
+  return true;
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance,
+                                                 std::uint32_t layerMask, QueryTriggerInteraction triggers) {
+  bool hitTriggers = triggers == QueryTriggerInteraction::Collide ||
+                     (triggers == QueryTriggerInteraction::UseGlobal && queriesHitTriggers_);
+  std::vector<RaycastHit> out;
+  Backend::Raycast(*state_, origin, direction, maxDistance, layerMask, hitTriggers, true, out);
+  return out;
+}
+
+namespace physics_detail {
+
+void Backend::MarkPending(WorldState& w, BodyRecord& b) {
+  if (b.pendingListed) return;
+  b.pendingListed = true;
+  w.pending.push_back(&b);
+}
+
+void Backend::SyncTopology(WorldState& w) {
+  SyncBodiesBeforeColliders(w);
+  SyncColliders(w);
+  SyncBodiesAfterColliders(w);
+  w.retiredShapes.clear();
+}
+
+void Backend::Step(WorldState& w) {
+  PhysicsWorld& world = w.owner;
+  SyncTopology(w);
+  TakeMoves(w);
+  SyncJoints(w);
+
+  const int n = world.subSteps();
+  const btScalar h = btScalar(Time::kFixedDeltaTime) / btScalar(n);
+  w.subStepSeconds = h;
+  for (auto& b : w.bodies) {
+    if (!b->body) continue;
+    b->activeAtStart = b->body->isActive();
+    b->stepLinearVelocity = b->body->getLinearVelocity();
+    b->stepAngularVelocity = b->body->getAngularVelocity();
+    b->stepCenter = b->body->getCenterOfMassPosition();
+  }
+  w.brokenThisStep.clear();
+  for (int i = 0; i < n; ++i) {
+    ApplyPendingForSubStep(w, i, n);
+    // One Bullet step per call: Bullet's own accumulator would drift in float.
+    w.dynamics->stepSimulation(h, 0, h);
+  }
+  for (BodyRecord* b : w.pending) {
+    b->force = b->torque = b->angularAcceleration = btVector3(0, 0, 0);
+    b->pendingListed = false;
+  }
+  w.pending.clear();
+
+  // Write poses back, parents before children so a parent's move cannot disturb a child's.
+  if (w.writeOrderDirty) {
+    w.writeOrder.clear();
+    for (auto& b : w.bodies) {
+      int depth = 0;
+      for (Transform* t = b->rigidbody->transform().parent(); t; t = t->parent()) ++depth;
+      b->depth = depth;
+      w.writeOrder.push_back(b.get());
+    }
+    std::stable_sort(w.writeOrder.begin(), w.writeOrder.end(),
+                     [](const BodyRecord* a, const BodyRecord* b) { return a->depth < b->depth; });
+    w.writeOrderDirty = false;
+  }
+  for (BodyRecord* b : w.writeOrder) {
+    if (!b->body) continue;
+    bool kinematic = b->rigidbody->isKinematic();
+    bool moved = kinematic ? b->moving : (b->activeAtStart || b->body->isActive());
+    if (!moved) continue;
+    btTransform pose = b->ObjectPose();
+    b->rigidbody->transform().SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+    b->moving = false;
+  }
+  for (BodyRecord* b : w.writeOrder) b->seenVersion = b->rigidbody->transform().worldVersion();
+
+  // Triggers are evaluated once per step, on the final poses.
+  for (auto& b : w.bodies)
+    if (b->body) PlaceGroups(w, *b, b->ObjectPose());
+  w.triggers->performDiscreteCollisionDetection();
+
+  CollectAndDeliver(w);
+}
+
+}  // namespace physics_detail
+
+}  // namespace engine

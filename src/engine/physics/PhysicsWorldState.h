@@ -1,0 +1,250 @@
+#pragma once
+// Bullet-side state of the physics module. Only the module's own .cpp files include this.
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/math/Quaternion.h"
+#include "engine/core/Object.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/ConfigurableJoint.h"
+#include "engine/physics/RaycastHit.h"
+
+namespace engine {
+class Rigidbody;
+class ConfigurableJoint;
+class PhysicsWorld;
+}  // namespace engine
+
+namespace engine::physics_detail {
+
+inline btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
+inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
+inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+inline btTransform ToBt(Vector3 p, Quaternion q) { return btTransform(ToBt(q), ToBt(p)); }
+
+// What a Rigidbody setter touched.
+enum BodyChange : int {
+  kMassChanged = 1,
+  kKinematicChanged = 2,
+  kSettingsChanged = 4,  // drag, gravity, freezes, CCD, sleep threshold
+  kFilterChanged = 8,    // detectCollisions
+};
+
+struct BodyRecord;
+struct ColliderRecord;
+struct ShapeGroup;
+
+// Broadphase groups of the trigger world: trigger shapes meet everything, solid mirrors meet
+// only triggers (solid against solid is the dynamics world's business).
+constexpr int kTriggerGroup = 2;
+constexpr int kMirrorGroup = 4;
+
+// Attached to every Bullet object as its user pointer.
+struct ObjectTag {
+  enum class Kind { Body, StaticSolid, Group } kind = Kind::Body;
+  std::uint32_t bodyId = 0;  // 0: static
+  int layer = 0;
+  BodyRecord* body = nullptr;
+  ColliderRecord* staticCollider = nullptr;  // StaticSolid
+  ShapeGroup* group = nullptr;               // Group
+};
+
+// Collider shapes that move as one object of the trigger world: all triggers (or all solid
+// mirrors) of one layer on one body, or a single static collider.
+struct ShapeGroup {
+  bool trigger = false;
+  int layer = 0;
+  BodyRecord* body = nullptr;
+  btCompoundShape compound{true, 0};
+  bool single = false;  // the object uses children[0]'s shape directly
+  std::vector<ColliderRecord*> children;
+  btCollisionObject object;
+  ObjectTag tag;
+  bool inWorld = false;
+};
+
+struct ColliderRecord {
+  Collider* collider = nullptr;
+  std::uint32_t id = 0;
+  std::size_t slot = 0;  // index in WorldState::colliders
+  ColliderGeometry geometry;
+  Vector3 shapeKey;  // dimensions the shape was built with
+  ColliderGeometry::Kind shapeKind = ColliderGeometry::Kind::Box;
+  int shapeDirection = 1;
+  std::unique_ptr<btCollisionShape> shape;
+  BodyRecord* body = nullptr;
+  int layer = 0;
+  bool trigger = false;
+  // Pose of the shape relative to the body's object (unscaled), or in the world when static.
+  btTransform local = btTransform::getIdentity();
+  ShapeGroup* group = nullptr;  // trigger group, or the solid mirror group
+  int groupIndex = -1;
+  bool inBodySolids = false;
+  // Static colliders own their objects.
+  std::unique_ptr<btCollisionObject> staticObject;  // solid, in the dynamics world
+  ObjectTag staticTag;
+  std::unique_ptr<ShapeGroup> staticGroup;  // in the trigger world
+  std::uint64_t seenVersion = 0;
+  bool dirty = true;
+};
+
+struct JointRecord;
+
+struct BodyRecord {
+  Rigidbody* rigidbody = nullptr;
+  std::uint32_t id = 0;
+  std::size_t slot = 0;
+  std::unique_ptr<btRigidBody> body;
+  std::unique_ptr<btCompoundShape> compound;
+  btEmptyShape emptyShape;
+  std::vector<ColliderRecord*> solids;  // child index order of the dynamics shape
+  bool solidsDirty = true;
+  bool solidsCompound = false;
+  // Object frame -> body (centre of mass) frame.
+  btTransform principal = btTransform::getIdentity();
+  btVector3 inertiaPerKg{0, 0, 0};  // principal inertia of 1 kg spread like the shapes
+  std::vector<std::unique_ptr<ShapeGroup>> groups;  // trigger and mirror groups, per layer
+  ObjectTag tag;
+  bool inWorld = false;
+  bool detect = true;  // detectCollisions, as the filters see it
+  int changes = 0;
+  int layer = 0;
+  int depth = 0;
+  std::uint64_t seenVersion = 0;
+  Vector3 seenScale{1, 1, 1};
+  // Pending work from game code for the next step.
+  btVector3 force{0, 0, 0}, torque{0, 0, 0}, angularAcceleration{0, 0, 0};
+  btVector3 impulse{0, 0, 0}, torqueImpulse{0, 0, 0};
+  btVector3 deltaV{0, 0, 0}, deltaW{0, 0, 0};
+  bool pendingListed = false;
+  bool activeAtStart = false;
+  bool movePosition = false, moveRotation = false;
+  Vector3 moveTargetPosition;
+  Quaternion moveTargetRotation;
+  btTransform moveStart, moveEnd;
+  bool moving = false;
+  // Velocities at the start of the step, for the relative velocity of new contacts.
+  btVector3 stepLinearVelocity{0, 0, 0}, stepAngularVelocity{0, 0, 0}, stepCenter{0, 0, 0};
+  std::vector<JointRecord*> joints;
+
+  btTransform ObjectPose() const { return body->getWorldTransform() * principal.inverse(); }
+};
+
+struct JointRecord {
+  ConfigurableJoint* joint = nullptr;
+  std::size_t slot = 0;
+  std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
+  btJointFeedback feedback;
+  BodyRecord* own = nullptr;
+  BodyRecord* connected = nullptr;
+  Rigidbody* connectedComponent = nullptr;  // what the frames were captured against
+  bool framesCaptured = false;
+  // Joint frames in the two objects' unscaled frames (the connected one in the world when the
+  // joint hangs on the world), captured when the joint first forms.
+  btTransform frameOwn, frameConnected;
+  bool rebuild = true;
+  bool retune = true;
+  bool broken = false;
+  float breakForceSeen = 0.0f;
+};
+
+struct Filter;
+
+struct WorldState {
+  explicit WorldState(PhysicsWorld& owner);
+  ~WorldState();
+
+  PhysicsWorld& owner;
+  std::unique_ptr<btDefaultCollisionConfiguration> config;
+  std::unique_ptr<btCollisionDispatcher> dispatcher;
+  std::unique_ptr<btDbvtBroadphase> broadphase;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+  std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
+  std::unique_ptr<btDefaultCollisionConfiguration> triggerConfig;
+  std::unique_ptr<btCollisionDispatcher> triggerDispatcher;
+  std::unique_ptr<btDbvtBroadphase> triggerBroadphase;
+  std::unique_ptr<btCollisionWorld> triggers;
+  std::unique_ptr<Filter> filter;
+  std::unique_ptr<Filter> triggerFilter;
+
+  std::vector<std::unique_ptr<BodyRecord>> bodies;
+  std::vector<std::unique_ptr<ColliderRecord>> colliders;
+  std::vector<std::unique_ptr<JointRecord>> joints;
+  std::unordered_map<std::uint32_t, ColliderRecord*> colliderById;
+  std::vector<BodyRecord*> writeOrder;  // parents before children
+  bool writeOrderDirty = true;
+  std::uint32_t nextColliderId = 1;
+  std::uint32_t nextBodyId = 1;
+  // Body pairs that a joint keeps apart (min id << 32 | max id), sorted.
+  std::vector<std::uint64_t> linkedBodies;
+  // Touching collider pairs after the previous step (min id << 32 | max id), sorted.
+  std::vector<std::uint64_t> touching;
+  std::vector<std::uint64_t> overlapping;
+  struct BrokenJoint {
+    Ref<ConfigurableJoint> joint;
+    float force = 0.0f;
+  };
+  std::vector<BrokenJoint> brokenThisStep;
+  std::vector<BodyRecord*> pending;  // bodies with forces or moves for the next step
+  // Shapes of removed or rebuilt colliders, kept until no Bullet shape refers to them.
+  std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;
+  float subStepSeconds = 0.005f;
+};
+
+// The module's Bullet work, split over a few files by concern; it may reach into the
+// components' private state.
+struct Backend {
+  // PhysicsWorld.cpp: one physics step.
+  static void Step(WorldState& w);
+  static void SyncTopology(WorldState& w);
+  static void MarkPending(WorldState& w, BodyRecord& b);
+  static void Shutdown(WorldState& w);
+
+  // ColliderPlacement.cpp: where each collider's shape lives.
+  static BodyRecord* FindBody(const Collider& c);
+  static void SyncColliders(WorldState& w);
+  static void Attach(WorldState& w, ColliderRecord& c);
+  static void Detach(WorldState& w, ColliderRecord& c);
+  static void PlaceGroups(WorldState& w, BodyRecord& b, const btTransform& objectPose);
+  static ColliderRecord* SolidCollider(const ObjectTag* tag, int childIndex);
+  static ColliderRecord* GroupCollider(const ObjectTag* tag, int childIndex);
+  static void RefreshGroups(WorldState& w, BodyRecord& b);
+
+  // RigidbodyBackend.cpp: bodies, their shapes, settings, forces.
+  static void SyncBodiesBeforeColliders(WorldState& w);
+  static void SyncBodiesAfterColliders(WorldState& w);
+  static void TakeMoves(WorldState& w);
+  static void ApplyPendingForSubStep(WorldState& w, int subStep, int subSteps);
+  static void RemoveBody(WorldState& w, BodyRecord& b);
+  static void CreateBody(WorldState& w, BodyRecord& b);
+  static void ApplyBodySettings(WorldState& w, BodyRecord& b);
+
+  // JointBackend.cpp: configurable joints on 6Dof2 constraints.
+  static void SyncJoints(WorldState& w);
+  static void DestroyConstraint(WorldState& w, JointRecord& j);
+  static void CheckJointBreaks(WorldState& w);
+  static BodyRecord* BuiltBody(Rigidbody* rb);
+  static void CreateConstraint(WorldState& w, JointRecord& j, BodyRecord& own, BodyRecord* connected);
+  static void TuneConstraint(WorldState& w, JointRecord& j);
+  static void LinkBodies(WorldState& w, JointRecord& j, bool on);
+
+  // ContactEvents.cpp: enter / exit events from the manifolds.
+  static void CollectAndDeliver(WorldState& w);
+  static void ForgetCollider(WorldState& w, std::uint32_t id);
+
+  // PhysicsQueries.cpp
+  static bool Raycast(WorldState& w, Vector3 origin, Vector3 direction, float maxDistance, std::uint32_t layerMask,
+                      bool hitTriggers, bool all, std::vector<RaycastHit>& out);
+};
+
+inline std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
+  return a < b ? (std::uint64_t(a) << 32) | b : (std::uint64_t(b) << 32) | a;
+}
+
+}  // namespace engine::physics_detail
