@@ -68,7 +68,7 @@ bool FieldCodec<AnimationCurve>::Read(const Json& v, AnimationCurve& out, ReadCo
   if (!v.is_array()) return ctx.Fail("expected an array of keys");
   std::vector<Keyframe> keys;
   for (std::size_t i = 0; i < v.size(); ++i) {
-    ReadContext::Scope s(ctx, "[" + std::to_string(i) + "]");
+    ReadContext::Scope s(ctx, i);
     const Json& k = v[i];
     Keyframe key;
     if (k.is_array()) {

@@ -145,7 +145,7 @@ struct FieldCodec<std::vector<T>> {
     out.clear();
     out.resize(v.size());
     for (std::size_t i = 0; i < v.size(); ++i) {
-      ReadContext::Scope s(ctx, "[" + std::to_string(i) + "]");
+      ReadContext::Scope s(ctx, i);
       if (!FieldCodec<T>::Read(v[i], out[i], ctx)) return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -14,7 +15,21 @@ class ReadContext {
  public:
   explicit ReadContext(std::string file) : file_(std::move(file)) {}
 
-  void Push(std::string segment) { path_.push_back(std::move(segment)); }
+  // One step of the path. Text segments refer to literals or to keys of the document being
+  // read, which outlive the read; nothing is formatted unless an error needs the text.
+  struct Segment {
+    enum class Kind { Key, Index, Type, Quoted };
+    Kind kind = Kind::Key;
+    std::string_view text;
+    std::size_t index = 0;
+  };
+  struct Type {
+    std::string_view name;
+  };
+  struct Quoted {
+    std::string_view text;
+  };
+  void Push(Segment segment) { path_.push_back(segment); }
   void Pop() { path_.pop_back(); }
   std::string Where() const;
   // Records the first error only; returns false so callers can `return ctx.Fail(...)`.
@@ -29,14 +44,19 @@ class ReadContext {
   bool RunFixups();
 
   struct Scope {
-    Scope(ReadContext& c, std::string s) : ctx(c) { ctx.Push(std::move(s)); }
+    Scope(ReadContext& c, std::string_view key) : ctx(c) { ctx.Push({Segment::Kind::Key, key, 0}); }
+    Scope(ReadContext& c, std::size_t index) : ctx(c) { ctx.Push({Segment::Kind::Index, {}, index}); }
+    Scope(ReadContext& c, Type type) : ctx(c) { ctx.Push({Segment::Kind::Type, type.name, 0}); }
+    Scope(ReadContext& c, Quoted quoted) : ctx(c) { ctx.Push({Segment::Kind::Quoted, quoted.text, 0}); }
     ~Scope() { ctx.Pop(); }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
     ReadContext& ctx;
   };
 
  private:
   std::string file_;
-  std::vector<std::string> path_;
+  std::vector<Segment> path_;
   std::string error_;
   std::vector<std::function<bool(ReadContext&)>> fixups_;
 };

@@ -122,7 +122,7 @@ GameObject* TemplateBuilder::BuildNested(const Json& node, Transform* parent, Re
       return obj;
     }
     for (auto it = overrides.begin(); it != overrides.end(); ++it) {
-      ReadContext::Scope p(ctx, "'" + it.key() + "'");
+      ReadContext::Scope p(ctx, ReadContext::Quoted{it.key()});
       GameObject* target = ResolveObjectPath(obj, it.key());
       if (!target) {
         ctx.Fail("names no object inside '" + path + "'");
@@ -202,12 +202,12 @@ bool TemplateBuilder::ApplyObjectKeys(GameObject& obj, const Json& node, ReadCon
 bool TemplateBuilder::ApplyComponents(GameObject& obj, const Json& list, ReadContext& ctx, bool mergeByType) {
   if (!list.is_array()) return ctx.Fail("expected an array of components");
   for (std::size_t i = 0; i < list.size(); ++i) {
-    ReadContext::Scope s(ctx, "[" + std::to_string(i) + "]");
+    ReadContext::Scope s(ctx, i);
     const Json& entry = list[i];
     if (!CheckKeys(entry, {"type", "enabled", "fields"}, ctx)) return false;
     if (!entry.contains("type") || !entry["type"].is_string()) return ctx.Fail("expected \"type\": \"Namespace::Class\"");
     std::string typeName = entry["type"].get<std::string>();
-    ReadContext::Scope t(ctx, "(" + typeName + ")");
+    ReadContext::Scope t(ctx, ReadContext::Type{typeName});
     const TypeInfo* info = TypeRegistry::Global().Find(typeName);
     if (!info) return ctx.Fail("unknown component type");
     if (!info->addComponent) return ctx.Fail("is a record, not a component");
@@ -233,7 +233,7 @@ bool TemplateBuilder::ApplyComponents(GameObject& obj, const Json& list, ReadCon
 bool TemplateBuilder::ApplyChildren(GameObject& obj, const Json& list, ReadContext& ctx) {
   if (!list.is_array()) return ctx.Fail("expected an array of objects");
   for (std::size_t i = 0; i < list.size(); ++i) {
-    ReadContext::Scope s(ctx, "[" + std::to_string(i) + "]");
+    ReadContext::Scope s(ctx, i);
     BuildNode(list[i], &obj.transform(), ctx, false);
     if (ctx.failed()) return false;
   }

@@ -50,9 +50,29 @@ std::string ReadContext::Where() const {
   std::string w = file_;
   if (!path_.empty()) w += ": ";
   for (std::size_t i = 0; i < path_.size(); ++i) {
-    const std::string& s = path_[i];
-    if (i > 0 && !s.empty() && s[0] != '[' && s[0] != '(') w += '.';
-    w += s;
+    const Segment& s = path_[i];
+    switch (s.kind) {
+      case Segment::Kind::Key:
+        if (i > 0) w += '.';
+        w += s.text;
+        break;
+      case Segment::Kind::Index:
+        w += '[';
+        w += std::to_string(s.index);
+        w += ']';
+        break;
+      case Segment::Kind::Type:
+        w += '(';
+        w += s.text;
+        w += ')';
+        break;
+      case Segment::Kind::Quoted:
+        if (i > 0) w += '.';
+        w += '\'';
+        w += s.text;
+        w += '\'';
+        break;
+    }
   }
   return w;
 }
