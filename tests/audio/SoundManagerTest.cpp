@@ -401,3 +401,52 @@ TEST_F(SoundManagerTest, DisposeReleasesChannelsAndClips) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SoundManagerTest, TryUnloadDropsAReferenceAndUnloadsOnlyAFinishedUnheldClip) {
+  auto& audio = *scene_.GetSystem<engine::AudioSystem>();
+  SoundManager::ClipManager cache(audio, "Sounds", 32);
+  auto held = cache.Load("Short", false);
+  held->AddReference();
+  held->AddReference();
+  cache.TryUnload("Short");  // still loading and still held once
+  cache.TryUnload("Nothing");
+  EXPECT_EQ(cache.Count(), 1);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (cache.IsLoading("Short") && std::chrono::steady_clock::now() < deadline) {
+    audio.clipLoader().Poll();
+    cache.ManualUpdate();
+  }
+  ASSERT_FALSE(cache.IsLoading("Short"));
+  cache.TryUnload("Short");
+  EXPECT_EQ(cache.Count(), 0);
+  EXPECT_EQ(held->LoadedClip(), nullptr);
+}
+
+// The game's own effects, as committed under content/, load and play through the manager.
+TEST(SoundManagerContent, GameEffectsLoadAndPlay) {
+  engine::Scene scene;
+  scene.EnsureSystem<engine::AudioSystem>().SetContentRoot(CRUMBLE_CONTENT_DIR);
+  auto& m = scene.CreateGameObject("SoundManager").AddComponent<SoundManager>();
+  int hit = m.PlaySe("Hit");
+  int complete = m.PlaySe("LevelComplete");
+  auto frame = [&](float dt) {
+    scene.time().BeginFrame(dt);
+    scene.RunUpdate();
+    scene.time().EndFrame();
+  };
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (m.IsAnyClipLoading({"Hit", "LevelComplete"}) && std::chrono::steady_clock::now() < deadline) frame(0.0f);
+  EXPECT_NEAR(m.GetClipManager()->GetClipLength("Hit"), 0.32f, 0.01f);
+  EXPECT_NEAR(m.GetClipManager()->GetClipLength("LevelComplete"), 1.15f, 0.01f);
+  EXPECT_TRUE(m.SeChannel(hit)->Playing());
+  EXPECT_TRUE(m.SeChannel(complete)->Playing());
+  for (int i = 0; i < 20; ++i) frame(0.02f);
+  EXPECT_FALSE(m.SeChannel(hit)->Busy());
+  EXPECT_TRUE(m.SeChannel(complete)->Playing());
+  for (int i = 0; i < 45; ++i) frame(0.02f);
+  EXPECT_FALSE(m.SeChannel(complete)->Busy());
+}
+
+}  // namespace
