@@ -1,5 +1,6 @@
 #include "ModelGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -42,7 +43,24 @@ void ModelGeometry::AddPolygon(const std::vector<Vector3>& corners, const std::v
   }
 }
 
-void ModelGeometry::AddLoft(const std::vector<LoftRing>& rings, int sides, const std::vector<Vector2>& uvs) {
+void ModelGeometry::AddLoft(const std::vector<LoftRing>& authored, int sides, const std::vector<Vector2>& authoredUvs) {
+  // Extra rings every few centimetres keep a vertex near every voxel, so that each voxel finds
+  // a vertex of its own bone; a ring takes the skin of the authored ring nearer to it.
+  constexpr float MAX_RING_STEP = 0.035f;
+  std::vector<LoftRing> rings{authored.front()};
+  std::vector<Vector2> uvs;
+  for (std::size_t r = 0; r + 1 < authored.size(); ++r) {
+    const LoftRing& a = authored[r];
+    const LoftRing& b = authored[r + 1];
+    const int steps = std::max(1, static_cast<int>(std::ceil(Vector3::Distance(a.Center, b.Center) / MAX_RING_STEP)));
+    for (int k = 1; k <= steps; ++k) {
+      const float t = static_cast<float>(k) / steps;
+      LoftRing ring = k == steps ? b : LoftRing{Vector3::Lerp(a.Center, b.Center, t), a.HalfA + (b.HalfA - a.HalfA) * t,
+                                                a.HalfB + (b.HalfB - a.HalfB) * t, t < 0.5f ? a.Skin : b.Skin};
+      rings.push_back(ring);
+      uvs.push_back(authoredUvs[r]);
+    }
+  }
   const Vector3 axis = (rings.back().Center - rings.front().Center).normalized();
   const Vector3 sideA = std::fabs(axis.x) > 0.9f ? Vector3{0, 1, 0} : Vector3{1, 0, 0};
   const Vector3 sideB = Vector3::Cross(axis, sideA).normalized();

@@ -1,5 +1,4 @@
 #pragma once
-#include <cstdint>
 #include <string>
 
 #include "voxel/mesh/VoxelInnerFillMode.h"
@@ -12,12 +11,10 @@ namespace MeshVoxelization {
 struct VoxelBakeSettings {
   std::string Source;  // model path relative to the content folder
   bool Static = false;
-  float VoxelSize = 0.03f;
+  float VoxelSize = 0.032f;
   int PartSize = 2;
   VoxelInnerFillMode FillMode = VoxelInnerFillMode::OnlyGlobal;
   VoxelSourceMeshForward Forward = VoxelSourceMeshForward::PositiveZ;
-  float FillRate = 1;
-  std::uint64_t Seed = 1;
 
   bool operator==(const VoxelBakeSettings&) const = default;
 };

@@ -111,6 +111,26 @@ std::vector<int> ReadIndices(const json& object, const char* key, const std::str
   return out;
 }
 
+// Compact JSON with one line per top-level field and per bone and part, so that a re-bake reads
+// well in a diff.
+std::string Layout(const json& root) {
+  std::string text = "{\n";
+  bool first = true;
+  for (const auto& [key, value] : root.items()) {
+    if (!first) text += ",\n";
+    first = false;
+    text += json(key).dump() + ":";
+    if (value.is_array() && !value.empty() && value.front().is_object()) {
+      text += "[\n";
+      for (std::size_t i = 0; i < value.size(); ++i) text += (i ? ",\n" : "") + value[i].dump();
+      text += "\n]";
+    } else {
+      text += value.dump();
+    }
+  }
+  return text + "\n}\n";
+}
+
 template <class T>
 void Put(std::vector<char>& out, const T& value) {
   const char* bytes = reinterpret_cast<const char*>(&value);
@@ -165,7 +185,9 @@ VoxelBodyData Parse(const std::filesystem::path& jsonPath) {
 
   const json& bake = Field(root, "bake", "file");
   body.Bake.Source = ReadString(bake, "source", "bake");
-  body.Bake.Static = Field(bake, "static", "bake").get<bool>();
+  const json& isStatic = Field(bake, "static", "bake");
+  if (!isStatic.is_boolean()) throw FileError("bake.static is not true or false");
+  body.Bake.Static = isStatic.get<bool>();
   body.Bake.VoxelSize = ReadFloat(bake, "voxelSize", "bake");
   body.Bake.PartSize = ReadInt(bake, "partSize", "bake");
   const std::string fill = ReadString(bake, "fillMode", "bake");
@@ -176,8 +198,6 @@ VoxelBodyData Parse(const std::filesystem::path& jsonPath) {
   if (forward == "PositiveY") body.Bake.Forward = VoxelSourceMeshForward::PositiveY;
   else if (forward == "PositiveZ") body.Bake.Forward = VoxelSourceMeshForward::PositiveZ;
   else throw FileError("bake.forward must be PositiveY or PositiveZ");
-  body.Bake.FillRate = ReadFloat(bake, "fillRate", "bake");
-  body.Bake.Seed = Field(bake, "seed", "bake").get<std::uint64_t>();
 
   const json& bones = Field(root, "bones", "file");
   const json& parts = Field(root, "parts", "file");
@@ -342,8 +362,7 @@ std::string VoxelBodyFile::Save(const VoxelBodyData& body, const std::filesystem
   root["voxelSize"] = Num(body.VoxelSize);
   root["bake"] = {{"source", body.Bake.Source},          {"static", body.Bake.Static},
                   {"voxelSize", Num(body.Bake.VoxelSize)}, {"partSize", body.Bake.PartSize},
-                  {"fillMode", FillModeName(body.Bake.FillMode)}, {"forward", ForwardName(body.Bake.Forward)},
-                  {"fillRate", Num(body.Bake.FillRate)},  {"seed", body.Bake.Seed}};
+                  {"fillMode", FillModeName(body.Bake.FillMode)}, {"forward", ForwardName(body.Bake.Forward)}};
 
   std::uint64_t vertexCount = 0, indexCount = 0, voxelCount = 0;
   for (const VoxelBodyPart& part : body.Parts) {
@@ -455,7 +474,7 @@ std::string VoxelBodyFile::Save(const VoxelBodyData& body, const std::filesystem
   }
   {
     std::ofstream out(jsonPath, std::ios::trunc);
-    out << root.dump(1) << '\n';
+    out << Layout(root);
     if (!out) return "cannot write " + jsonPath.string();
   }
   return {};
