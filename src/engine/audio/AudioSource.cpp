@@ -69,10 +69,12 @@ void AudioSource::SeekTo(double frame) {
   const double length = static_cast<double>(clip_->samples());
   startFrame_ = std::clamp(frame, 0.0, std::max(0.0, length - 1.0));
   // A moving source jumps there (a fresh play from that frame, keeping a pause).
-  if (started_ && isPlaying()) StartVoice();
-  else if (started_ && paused_) {
+  if (started_ && isPlaying()) {
+    StartVoice();
+  } else if (started_ && paused_) {
     StartVoice();
     System()->Pause(voice_);
+    paused_ = true;
   }
 }
 

@@ -57,6 +57,11 @@ TEST_F(AudioSourceTest, PauseHoldsThePositionAndPitchChangesTheRate) {
   EXPECT_FALSE(source.isPlaying());
   Frames(4, 0.05f);
   EXPECT_NEAR(source.time(), 0.2f, 1e-4f);
+  source.SetTime(0.1f);  // moving a paused source keeps it paused
+  Frames(2, 0.05f);
+  EXPECT_FALSE(source.isPlaying());
+  EXPECT_NEAR(source.time(), 0.1f, 1e-4f);
+  source.SetTime(0.2f);
   source.SetPitch(2.0f);
   source.UnPause();
   EXPECT_TRUE(source.isPlaying());
