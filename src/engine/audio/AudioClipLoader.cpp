@@ -41,6 +41,11 @@ AudioClipLoader::~AudioClipLoader() {
   }
   wake_.notify_all();
   worker_.join();
+  for (auto& [id, request] : pending_) {
+    request->failure_ = AudioClipRequest::Failure::Cancelled;
+    request->error_ = "'" + request->path_ + "': load cancelled (the clip loader shut down)";
+    request->done_ = true;
+  }
 }
 
 std::shared_ptr<AudioClipRequest> AudioClipLoader::LoadAsync(const std::string& resourcePath) {

@@ -22,7 +22,7 @@ namespace engine {
 class AudioClipLoader {
  public:
   explicit AudioClipLoader(std::filesystem::path root);
-  // Stops the worker; requests still in flight never complete.
+  // Stops the worker; requests still in flight complete as Cancelled.
   ~AudioClipLoader();
   AudioClipLoader(const AudioClipLoader&) = delete;
   AudioClipLoader& operator=(const AudioClipLoader&) = delete;

@@ -16,6 +16,7 @@ class AudioClipRequest {
     NotAudio,     // a file is there, but it is no sound (assetType says what it is)
     InvalidPath,  // the path is empty or leaves the content root
     Unreadable,   // the file could not be read or decoded
+    Cancelled,    // the loader shut down first
   };
 
   explicit AudioClipRequest(std::string resourcePath) : path_(std::move(resourcePath)) {}

@@ -94,6 +94,7 @@ AudioDecodeResult WavCodec::Decode(std::span<const std::uint8_t> bytes, const st
 
   // A trailing partial frame (a cut-off write) is dropped rather than read as noise.
   std::size_t frames = data.size() / f.blockAlign;
+  if (frames == 0) return Fail(fileName, "no audio in the data chunk");
   std::vector<float> samples(frames * f.channels);
   const std::uint8_t* p = data.data();
   if (pcm16) {

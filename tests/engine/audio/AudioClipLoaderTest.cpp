@@ -101,12 +101,16 @@ TEST_F(AudioClipLoaderTest, WithoutARootEveryLoadFailsClearly) {
   EXPECT_NE(r->error().find("no content root"), std::string::npos) << r->error();
 }
 
-TEST_F(AudioClipLoaderTest, ShutsDownWithLoadsInFlight) {
+TEST_F(AudioClipLoaderTest, ShuttingDownCancelsLoadsInFlight) {
   auto loader = std::make_unique<engine::AudioClipLoader>(root_);
   std::vector<std::shared_ptr<engine::AudioClipRequest>> requests;
   for (int i = 0; i < 50; ++i) requests.push_back(loader->LoadAsync("Sounds/Tone"));
   loader.reset();
-  for (auto& r : requests) EXPECT_FALSE(r->isDone());
+  for (auto& r : requests) {
+    EXPECT_TRUE(r->isDone());
+    EXPECT_FALSE(r->clip());
+    EXPECT_EQ(r->failure(), Failure::Cancelled);
+  }
 }
 
 }  // namespace

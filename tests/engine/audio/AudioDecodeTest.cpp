@@ -84,6 +84,7 @@ TEST(WavCodec, BadFilesGiveMessagesNamingTheFile) {
       {with([](Bytes& b) { b.resize(b.size() - 10); }), "chunk 'data' runs past the end of the file"},
       {with([](Bytes& b) { std::memcpy(b.data() + 12, "junk", 4); }), "no fmt chunk"},
       {with([](Bytes& b) { b.resize(36); }), "no data chunk"},
+      {with([](Bytes& b) { b.resize(44); b[40] = b[41] = 0; }), "no audio in the data chunk"},
       {with([](Bytes& b) { PutU16(b, 34, 8); PutU16(b, 32, 1); }), "unsupported WAV encoding (format 1, 8 bits)"},
       {with([](Bytes& b) { PutU16(b, 20, 2); }), "unsupported WAV encoding (format 2"},
       {with([](Bytes& b) { PutU16(b, 22, 6); PutU16(b, 32, 12); }), "6 channels (only mono and stereo"},
