@@ -1,0 +1,109 @@
+// Renderer cost of the showcase scene with four figures (8,000 batched cubes) at the phone's
+// 540 x 960, offscreen on whatever GL the machine has (Mesa's llvmpipe on CI).
+#include <benchmark/benchmark.h>
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "../src/app/sandboxes/ShowcaseScene.h"
+#include "engine/app/FrameLoop.h"
+#include "engine/core/Scene.h"
+#include "engine/device/Screen.h"
+#include "engine/render/OffscreenContext.h"
+#include "engine/render/SceneRenderer.h"
+
+namespace {
+
+constexpr int kWidth = 540;
+constexpr int kHeight = 960;
+
+struct Fixture {
+  std::unique_ptr<engine::OffscreenContext> context;
+  std::unique_ptr<engine::SceneRenderer> renderer;
+  engine::Scene scene;
+  std::unique_ptr<engine::FrameLoop> loop;
+  GLuint fbo = 0, color = 0;
+
+  bool Start(benchmark::State& state) {
+    std::string error;
+    context = engine::OffscreenContext::Create(error);
+    if (context) renderer = engine::SceneRenderer::Create(error);
+    if (!renderer || !Showcase::BuildShowcaseScene(scene, CRUMBLE_CONTENT_DIR, {4, true}, error)) {
+      state.SkipWithError(error.c_str());
+      return false;
+    }
+    scene.EnsureSystem<engine::Screen>().Set(kWidth, kHeight, 160);
+    glGenFramebuffers(1, &fbo);
+    glGenRenderbuffers(1, &color);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    loop = std::make_unique<engine::FrameLoop>(scene);
+    // Two seconds in: sparks, trails and crumbling cubes are all on screen.
+    for (int i = 0; i < 120; ++i) loop->RunFrame(1.0f / 60.0f);
+    renderer->Render(scene, fbo, kWidth, kHeight);  // uploads happen here, not in the timed loop
+    glFinish();
+    return true;
+  }
+  void Report(benchmark::State& state) const {
+    const engine::RenderStats& s = renderer->stats();
+    state.counters["draw_calls"] = s.drawCalls;
+    state.counters["shadow_draw_calls"] = s.shadowDrawCalls;
+    state.counters["triangles"] = s.triangles;
+  }
+};
+
+// What the main thread spends issuing one frame: collecting renderers, building particles,
+// trails and labels, uploading the part tables and instance data, and the GL calls. The scene
+// is advanced outside the timing; the GPU (llvmpipe's threads) finishes outside it too.
+void BM_ShowcaseSubmit(benchmark::State& state) {
+  Fixture f;
+  if (!f.Start(state)) return;
+  for (auto _ : state) {
+    state.PauseTiming();
+    f.loop->RunFrame(1.0f / 60.0f);
+    glFinish();
+    state.ResumeTiming();
+    f.renderer->Render(f.scene, f.fbo, kWidth, kHeight);
+    state.PauseTiming();
+    glFinish();
+    state.ResumeTiming();
+  }
+  f.Report(state);
+}
+BENCHMARK(BM_ShowcaseSubmit)->Unit(benchmark::kMillisecond);
+
+// The whole frame as a player waits for it: submission plus the rendering itself, finished.
+void BM_ShowcaseFrame(benchmark::State& state) {
+  Fixture f;
+  if (!f.Start(state)) return;
+  for (auto _ : state) {
+    state.PauseTiming();
+    f.loop->RunFrame(1.0f / 60.0f);
+    glFinish();
+    state.ResumeTiming();
+    f.renderer->Render(f.scene, f.fbo, kWidth, kHeight);
+    glFinish();
+  }
+  f.Report(state);
+}
+BENCHMARK(BM_ShowcaseFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The scene's own per-frame work (animation, cubes following bones, effects): not renderer
+// cost, shown so the two are not confused.
+void BM_ShowcaseSimulate(benchmark::State& state) {
+  Fixture f;
+  if (!f.Start(state)) return;
+  for (auto _ : state) f.loop->RunFrame(1.0f / 60.0f);
+}
+BENCHMARK(BM_ShowcaseSimulate)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
