@@ -2,7 +2,6 @@
 
 #include <stdexcept>
 
-#include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/sdk/AdMediation.h"
@@ -152,11 +151,6 @@ void ScalabilityAdWrapper::OnAttributionChanged(const engine::AttributionRecord&
             ("\nCostAmount: " + engine::ToText(a.CostAmount.value_or(0.0))) + ("\nCostCurrency: " + a.CostCurrency) +
             ("\nCostType: " + a.CostType) + ("\nCreative: " + a.Creative) + ("\nNetwork: " + a.Network) +
             ("\nTrackerName: " + a.TrackerName) + ("\nTrackerToken: " + a.TrackerToken));
-}
-
-void ScalabilityAdWrapperLauncher::Start() {
-  if (scene().FindObjectOfType<ScalabilityAdWrapper>(true)) return;
-  scene().EnsureSystem<engine::Assets>().Instantiate(ScalabilityAdWrapper::kResourcePath);
 }
 
 }  // namespace Orvane::HyperCasual

@@ -61,10 +61,4 @@ class ScalabilityAdWrapper : public engine::Component {
   bool startCalled = false;
 };
 
-// Makes sure one ScalabilityAdWrapper exists: creates it from its template when the scene has none.
-class ScalabilityAdWrapperLauncher : public engine::Component {
- public:
-  void Start() override;
-};
-
 }  // namespace Orvane::HyperCasual

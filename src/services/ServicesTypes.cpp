@@ -3,12 +3,17 @@
 #include "engine/assets/FieldCodec.h"
 #include "services/AdKeysPrototype.h"
 #include "services/AdService.h"
+#include "services/AttributionWrapper.h"
+#include "services/CpiTestKit.h"
+#include "services/CpiTestKitLauncher.h"
 #include "services/DebugMenuBase.h"
 #include "services/FpsView.h"
 #include "services/GdprDialog.h"
 #include "services/HiddenCommand.h"
+#include "services/LevelComplete.h"
 #include "services/NoConnectionWindow.h"
 #include "services/ScalabilityAdWrapper.h"
+#include "services/ScalabilityAdWrapperLauncher.h"
 #include "services/SystemService.h"
 
 namespace Orvane::HyperCasual {
@@ -52,6 +57,12 @@ void RegisterServicesTypes() {
       .Field("engagementEventInterval", &ScalabilityAdWrapper::engagementEventInterval)
       .Field("showInterstitial", &ScalabilityAdWrapper::showInterstitial);
   RegisterType<ScalabilityAdWrapperLauncher>("Orvane::HyperCasual::ScalabilityAdWrapperLauncher");
+
+  RegisterType<AttributionWrapper>("Orvane::HyperCasual::AttributionWrapper")
+      .Field("engagementEventInterval", &AttributionWrapper::engagementEventInterval);
+  RegisterType<CpiTestKit>("Orvane::HyperCasual::CpiTestKit").Field("attribution", &CpiTestKit::attribution);
+  RegisterType<CpiTestKitLauncher>("Orvane::HyperCasual::CpiTestKitLauncher");
+  RegisterType<LevelComplete>("Orvane::HyperCasual::LevelComplete");
 
   AdKeysPrototype::Register();
 }

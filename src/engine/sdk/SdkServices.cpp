@@ -6,6 +6,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/device/NetworkReachability.h"
+#include "engine/device/Screen.h"
 #include "engine/sdk/EventStore.h"
 #include "engine/sdk/LocalAdMediation.h"
 #include "engine/sdk/LocalAnalytics.h"
@@ -57,6 +59,20 @@ void SdkServices::Configure(const SdkSettings& settings, const std::string& data
   analytics_ = std::make_unique<LocalAnalytics>(settings_, *store_);
   attribution_ = std::make_unique<LocalAttribution>(settings_, *store_, adid);
   review_ = std::make_unique<LocalInAppReview>(settings_);
+}
+
+bool SdkServices::SetUp(Scene& scene, const std::string& settingsFile, const std::string& dataDir, bool offline, bool headless,
+                        std::string& error) {
+  SdkSettings settings;
+  if (!settingsFile.empty()) {
+    std::optional<SdkSettings> loaded = SdkSettings::LoadFile(settingsFile, error);
+    if (!loaded) return false;
+    settings = *loaded;
+  }
+  scene.EnsureSystem<SdkServices>().Configure(settings, dataDir);
+  NetworkReachability::SetForcedOffline(offline);
+  if (headless) scene.EnsureSystem<Screen>().Set(settings.screen.width, settings.screen.height, settings.screen.dpi);
+  return true;
 }
 
 void SdkServices::EnsureConfigured() {

@@ -32,6 +32,13 @@ class SdkServices : public SceneSystem {
   // in `stored` (the shared stored settings when null).
   void Configure(const SdkSettings& settings, const std::string& dataDir, StoredSettings* stored = nullptr);
 
+  // What the program does at start: reads the settings file (defaults when `settingsFile` is
+  // empty), configures the scene's SDKs with events in `dataDir`, applies `offline` to network
+  // reachability and, for headless runs, puts the settings' screen into the scene's Screen.
+  // False, with one line in `error`, when the settings file is unreadable or malformed.
+  static bool SetUp(Scene& scene, const std::string& settingsFile, const std::string& dataDir, bool offline, bool headless,
+                    std::string& error);
+
   const SdkSettings& settings() const { return settings_; }
   AdMediation& ads();
   AnalyticsSdk& analytics();
