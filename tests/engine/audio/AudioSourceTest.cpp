@@ -110,3 +110,19 @@ TEST_F(AudioSourceTest, DisablingStopsAndDestroyingGivesTheVoiceBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// More requests in one frame than the command queue holds: none is lost and the order holds.
+TEST_F(AudioSourceTest, ABurstBeyondTheQueueKeepsEveryRequestInOrder) {
+  auto& source = MakeSource(0.1f);
+  source.Play();
+  for (int i = 0; i < 3001; ++i) source.SetLoop(i % 2 == 0);  // ends on loop = true
+  Frames(12, 0.025f);  // three times the clip's length
+  EXPECT_TRUE(source.isPlaying());
+  for (int i = 0; i < 3000; ++i) source.SetLoop(i % 2 == 0);  // ends on loop = false
+  Frames(6, 0.025f);
+  EXPECT_FALSE(source.isPlaying());
+}
+
+}  // namespace
