@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "UITestScene.h"
+#include "engine/render/OffscreenContext.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+
+namespace engine::ui {
+namespace {
+
+using testing::UITestScene;
+
+// A debug-menu-like screen drawn by the real renderer: the overlay quads the canvas emits must
+// come out where the layout put them.
+TEST(UiScreenshotTest, MenuDrawsWhereItIsLaidOut) {
+  std::string error;
+  auto context = OffscreenContext::Create(error);
+  if (!context) GTEST_SKIP() << "no offscreen GL: " << error;
+  auto renderer = SceneRenderer::Create(error);
+  ASSERT_NE(renderer, nullptr) << error;
+
+  constexpr int kW = 360, kH = 640;
+  UITestScene ui(kW, kH);  // one canvas unit is a third of a pixel
+  GameObject& panel = ui.Element("Panel");
+  UITestScene::Rect(panel).Stretch(60);
+  panel.AddComponent<Image>().color = {0.1f, 0.1f, 0.15f, 1};
+  panel.AddComponent<CanvasGroup>();
+
+  GameObject& title = ui.Element("Title", &panel);
+  RectTransform& titleRect = UITestScene::Rect(title);
+  titleRect.anchorMin = {0, 1};
+  titleRect.anchorMax = {1, 1};
+  titleRect.pivot = {0.5f, 1};
+  titleRect.sizeDelta = {-60, 150};
+  titleRect.anchoredPosition = {0, -30};
+  Text& titleText = title.AddComponent<Text>();
+  titleText.text = "Debug Menu";
+  titleText.fontSize = 90;
+  titleText.alignment = TextAnchor::MiddleCenter;
+
+  GameObject& button = ui.Element("Load", &panel);
+  UITestScene::Rect(button).Pin({0.5f, 0}, {600, 180}, {0, 120}, {0.5f, 0});
+  button.AddComponent<Image>().color = {0.9f, 0.2f, 0.2f, 1};
+  button.AddComponent<Button>();
+  GameObject& label = ui.Element("Label", &button);
+  UITestScene::Rect(label).Stretch();
+  Text& labelText = label.AddComponent<Text>();
+  labelText.text = "Load level";
+  labelText.fontSize = 70;
+  labelText.alignment = TextAnchor::MiddleCenter;
+
+  GameObject& toggle = ui.Element("FpsToggle", &panel);
+  UITestScene::Rect(toggle).Pin({0, 0}, {120, 120}, {90, 420}, {0, 0});
+  toggle.AddComponent<Image>().color = {0.8f, 0.8f, 0.8f, 1};
+  GameObject& check = ui.Element("Check", &toggle);
+  UITestScene::Rect(check).Stretch(25);
+  Image& checkImage = check.AddComponent<Image>();
+  checkImage.color = {0.1f, 0.7f, 0.2f, 1};
+  Toggle& t = toggle.AddComponent<Toggle>();
+  t.graphic = &checkImage;
+  t.SetIsOnWithoutNotify(true);
+
+  GameObject& levels = ui.Element("Levels", &panel);
+  UITestScene::Rect(levels).Pin({0.5f, 1}, {700, 120}, {0, -240}, {0.5f, 1});
+  levels.AddComponent<Image>().color = {0.3f, 0.3f, 0.35f, 1};
+  GameObject& caption = ui.Element("Caption", &levels);
+  UITestScene::Rect(caption).Stretch(10);
+  Dropdown& dropdown = levels.AddComponent<Dropdown>();
+  Text& captionText = caption.AddComponent<Text>();
+  captionText.fontSize = 60;
+  captionText.alignment = TextAnchor::MiddleLeft;
+  dropdown.captionText = &captionText;
+  dropdown.itemFontSize = 60;
+  dropdown.SetOptions({"Level: 0", "Level: 1", "Level: 2", "Level: 3", "Level: 4", "Level: 5"});
+  dropdown.SetValue(2);
+  dropdown.Show();
+
+  ui.Frame();
+  engine::Image shot = renderer->RenderToImage(ui.scene, kW, kH);
+  ASSERT_FALSE(shot.empty());
+  std::filesystem::path out = std::filesystem::temp_directory_path() / "crumble_ui_menu.png";
+  ASSERT_TRUE(shot.WritePng(out.string(), error)) << error;
+  std::cout << "screenshot: " << out << "\n";
+
+  // Image rows run top first; layout rects are bottom-up.
+  auto at = [&](const OverlayRect& r) {
+    return shot.At(static_cast<int>(r.x + r.width / 2), kH - 1 - static_cast<int>(r.y + r.height / 2));
+  };
+  auto near = [](Color a, Color b) {
+    return std::fabs(a.r - b.r) < 0.03f && std::fabs(a.g - b.g) < 0.03f && std::fabs(a.b - b.b) < 0.03f;
+  };
+  OverlayRect buttonRect = UITestScene::Rect(button).screenRect();
+  Color left = shot.At(static_cast<int>(buttonRect.x + 4), kH - 1 - static_cast<int>(buttonRect.y + 4));
+  EXPECT_TRUE(near(left, {0.9f, 0.2f, 0.2f})) << left.r << " " << left.g << " " << left.b;
+  EXPECT_TRUE(near(at(UITestScene::Rect(check).screenRect()), {0.1f, 0.7f, 0.2f}));
+  Color corner = shot.At(70, 70);  // inside the panel, clear of every control
+  EXPECT_TRUE(near(corner, {0.1f, 0.1f, 0.15f})) << corner.r << " " << corner.g << " " << corner.b;
+  // The title's text leaves bright pixels on the dark panel.
+  OverlayRect tr = titleRect.screenRect();
+  int bright = 0;
+  for (int y = static_cast<int>(tr.y); y < static_cast<int>(tr.yMax()); ++y)
+    for (int x = static_cast<int>(tr.x); x < static_cast<int>(tr.xMax()); ++x) bright += shot.At(x, kH - 1 - y).r > 0.8f;
+  EXPECT_GT(bright, 100);
+}
+
+}  // namespace
+}  // namespace engine::ui
