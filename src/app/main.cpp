@@ -1,18 +1,26 @@
 // crumbleduel: parses the command line, builds the requested scene and runs the frame loop.
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ContentTypes.h"
 #include "engine/app/CommandLine.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/app/Sandbox.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/device/Screen.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/storage/DataFolder.h"
+#include "engine/window/OffscreenPresenter.h"
+#include "engine/window/Window.h"
+#include "engine/window/WindowInput.h"
+#include "engine/window/WindowPresenter.h"
 
 namespace {
 
@@ -58,6 +66,7 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   engine::Random::InitState(cl.seed.value_or(0x5eed));
+  RegisterContentTypes();
 
   std::string name = cl.sandbox.empty() ? "game" : cl.sandbox;
   auto& registry = engine::SandboxRegistry::All();
@@ -70,10 +79,33 @@ int main(int argc, char** argv) {
   }
 
   bool headless = cl.headless;
+  // A window draws every frame; headless runs start GL only to save screenshots or recordings.
+  engine::FrameCapture::Settings captureSettings{cl.screenshotFile, cl.screenshotAt, cl.recordDir, cl.recordFps};
+  std::unique_ptr<engine::Window> window;
+  std::unique_ptr<engine::WindowInput> windowInput;
+  std::unique_ptr<engine::WindowPresenter> windowPresenter;
+  std::unique_ptr<engine::OffscreenPresenter> offscreen;
   if (!headless) {
-    engine::Log::Info("crumbleduel: no window backend in this build yet; running headless");
-    headless = true;
+    window = engine::Window::Open("Crumbleduel", engine::Window::kDefaultWidth, engine::Window::kDefaultHeight, error);
+    if (window) windowPresenter = engine::WindowPresenter::Create(*window, captureSettings, error);
+    if (!windowPresenter) {
+      std::fprintf(stderr, "crumbleduel: %s; run with --headless to play without a window\n", error.c_str());
+      return kExitFailure;
+    }
+    windowInput = std::make_unique<engine::WindowInput>(*window);
+  } else if (!cl.screenshotFile.empty() || !cl.recordDir.empty()) {
+    offscreen = engine::OffscreenPresenter::Create(engine::Window::kDefaultWidth, engine::Window::kDefaultHeight,
+                                                   captureSettings, error);
+    if (!offscreen) {
+      std::fprintf(stderr, "crumbleduel: cannot render offscreen: %s\n", error.c_str());
+      return kExitFailure;
+    }
   }
+  engine::FramePresenter* presenter = windowPresenter ? static_cast<engine::FramePresenter*>(windowPresenter.get())
+                                                      : offscreen.get();
+  const engine::FrameCapture* capture = windowPresenter ? &windowPresenter->capture()
+                                        : offscreen     ? &offscreen->capture()
+                                                        : nullptr;
 
   if (!cl.dataDir.empty()) engine::DataFolder::SetOverride(cl.dataDir);
   std::unique_ptr<engine::ScriptedInputSource> script;
@@ -87,17 +119,32 @@ int main(int argc, char** argv) {
 
   engine::Scene scene;
   scene.EnsureSystem<engine::Assets>().SetRoot(content);
+  if (windowInput) windowInput->AttachScreen(&scene.EnsureSystem<engine::Screen>());
+  if (offscreen) offscreen->AttachScene(scene);
   engine::AppContext context{scene, cl, content, cl.dataDir};
   auto sandbox = factory->second();
   if (!sandbox->Build(context)) return kExitFailure;
 
   engine::FrameLoop loop(scene);
-  loop.SetInputSource(script.get());
+  loop.SetInputSource(script ? static_cast<engine::InputSource*>(script.get()) : windowInput.get());
+  loop.SetPresenter(presenter);
+  auto lastFrame = std::chrono::steady_clock::now();
   while (!ReachedEnd(cl, loop) && !sandbox->Finished() && !loop.QuitRequested()) {
-    loop.RunFrame(kHeadlessFrameTime);
+    float dt = kHeadlessFrameTime;
+    if (window) {  // a window runs on the wall clock
+      auto now = std::chrono::steady_clock::now();
+      dt = std::max(1e-4f, std::chrono::duration<float>(now - lastFrame).count());
+      lastFrame = now;
+    }
+    loop.RunFrame(dt);
+    if (capture && (capture->failed() || (capture->finished() && !cl.frames && !cl.seconds))) break;
     // A run without an end condition needs one when nobody can close a window.
     if (headless && !cl.frames && !cl.seconds && loop.framesRun() >= 60 * 60 * 10) break;
   }
   sandbox->Finish();
+  if (capture && (capture->failed() || (!cl.screenshotFile.empty() && !capture->finished() && cl.recordDir.empty()))) {
+    if (!capture->failed()) std::fprintf(stderr, "crumbleduel: the run ended before the screenshot time\n");
+    return kExitFailure;
+  }
   return sandbox->ExitCode();
 }

@@ -74,3 +74,7 @@ class Component : public Object {
 };
 
 }  // namespace engine
+
+// The component's lookup templates are defined with GameObject; including it here means every
+// user of Component.h can call them.
+#include "engine/core/GameObject.h"

@@ -1,0 +1,126 @@
+#include "engine/content/EngineTypes.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/anim/HumanBodyBones.h"
+#include "engine/assets/FieldCodec.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/ConfigurableJoint.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/Camera.h"
+
+namespace engine {
+
+namespace {
+
+void RegisterEnums() {
+  std::vector<std::pair<std::string, HumanBodyBones>> bones;
+  for (int i = 0; i < kHumanBoneCount; ++i) {
+    auto bone = static_cast<HumanBodyBones>(i);
+    bones.emplace_back(std::string(HumanBodyBonesName(bone)), bone);
+  }
+  RegisterEnum<HumanBodyBones>(std::move(bones));
+  RegisterEnum<ForceMode>({{"Force", ForceMode::Force},
+                           {"Acceleration", ForceMode::Acceleration},
+                           {"Impulse", ForceMode::Impulse},
+                           {"VelocityChange", ForceMode::VelocityChange}});
+  RegisterEnum<ConfigurableJointMotion>({{"Locked", ConfigurableJointMotion::Locked},
+                                         {"Limited", ConfigurableJointMotion::Limited},
+                                         {"Free", ConfigurableJointMotion::Free}});
+  RegisterEnum<CollisionDetectionMode>({{"Discrete", CollisionDetectionMode::Discrete},
+                                        {"Continuous", CollisionDetectionMode::Continuous},
+                                        {"ContinuousDynamic", CollisionDetectionMode::ContinuousDynamic},
+                                        {"ContinuousSpeculative", CollisionDetectionMode::ContinuousSpeculative}});
+  RegisterEnum<RigidbodyConstraints>({{"None", RigidbodyConstraints::None},
+                                      {"FreezePositionX", RigidbodyConstraints::FreezePositionX},
+                                      {"FreezePositionY", RigidbodyConstraints::FreezePositionY},
+                                      {"FreezePositionZ", RigidbodyConstraints::FreezePositionZ},
+                                      {"FreezeRotationX", RigidbodyConstraints::FreezeRotationX},
+                                      {"FreezeRotationY", RigidbodyConstraints::FreezeRotationY},
+                                      {"FreezeRotationZ", RigidbodyConstraints::FreezeRotationZ},
+                                      {"FreezePosition", RigidbodyConstraints::FreezePosition},
+                                      {"FreezeRotation", RigidbodyConstraints::FreezeRotation},
+                                      {"FreezeAll", RigidbodyConstraints::FreezeAll}});
+}
+
+void RegisterPhysics() {
+  RegisterType<JointDrive>("engine::JointDrive")
+      .Field("positionSpring", &JointDrive::positionSpring)
+      .Field("positionDamper", &JointDrive::positionDamper)
+      .Field("maximumForce", &JointDrive::maximumForce);
+  RegisterType<SoftJointLimit>("engine::SoftJointLimit")
+      .Field("limit", &SoftJointLimit::limit)
+      .Field("bounciness", &SoftJointLimit::bounciness)
+      .Field("contactDistance", &SoftJointLimit::contactDistance);
+  RegisterType<SoftJointLimitSpring>("engine::SoftJointLimitSpring")
+      .Field("spring", &SoftJointLimitSpring::spring)
+      .Field("damper", &SoftJointLimitSpring::damper);
+
+  RegisterType<Rigidbody>("engine::Rigidbody")
+      .Property("mass", &Rigidbody::SetMass)
+      .Property("drag", &Rigidbody::SetDrag)
+      .Property("angularDrag", &Rigidbody::SetAngularDrag)
+      .Property("useGravity", &Rigidbody::SetUseGravity)
+      .Property("isKinematic", &Rigidbody::SetIsKinematic)
+      .Property("detectCollisions", &Rigidbody::SetDetectCollisions)
+      .Property("collisionDetectionMode", &Rigidbody::SetCollisionDetectionMode)
+      .Property("constraints", &Rigidbody::SetConstraints)
+      .Property("freezeRotation", &Rigidbody::SetFreezeRotation)
+      .Property("sleepThreshold", &Rigidbody::SetSleepThreshold);
+  RegisterType<BoxCollider>("engine::BoxCollider")
+      .Property("isTrigger", &BoxCollider::SetIsTrigger)
+      .Property("size", &BoxCollider::SetSize)
+      .Property("center", &BoxCollider::SetCenter);
+  RegisterType<SphereCollider>("engine::SphereCollider")
+      .Property("isTrigger", &SphereCollider::SetIsTrigger)
+      .Property("radius", &SphereCollider::SetRadius)
+      .Property("center", &SphereCollider::SetCenter);
+  RegisterType<CapsuleCollider>("engine::CapsuleCollider")
+      .Property("isTrigger", &CapsuleCollider::SetIsTrigger)
+      .Property("radius", &CapsuleCollider::SetRadius)
+      .Property("height", &CapsuleCollider::SetHeight)
+      .Property("direction", &CapsuleCollider::SetDirection)
+      .Property("center", &CapsuleCollider::SetCenter);
+  RegisterType<ConfigurableJoint>("engine::ConfigurableJoint")
+      .RefProperty("connectedBody", &ConfigurableJoint::SetConnectedBody)
+      .Property("anchor", &ConfigurableJoint::SetAnchor)
+      .Property("connectedAnchor", &ConfigurableJoint::SetConnectedAnchor)
+      .Property("autoConfigureConnectedAnchor", &ConfigurableJoint::SetAutoConfigureConnectedAnchor)
+      .Property("axis", &ConfigurableJoint::SetAxis)
+      .Property("secondaryAxis", &ConfigurableJoint::SetSecondaryAxis)
+      .Property("configuredInWorldSpace", &ConfigurableJoint::SetConfiguredInWorldSpace)
+      .Property("xMotion", &ConfigurableJoint::SetXMotion)
+      .Property("yMotion", &ConfigurableJoint::SetYMotion)
+      .Property("zMotion", &ConfigurableJoint::SetZMotion)
+      .Property("angularXMotion", &ConfigurableJoint::SetAngularXMotion)
+      .Property("angularYMotion", &ConfigurableJoint::SetAngularYMotion)
+      .Property("angularZMotion", &ConfigurableJoint::SetAngularZMotion)
+      .Property("linearLimit", &ConfigurableJoint::SetLinearLimit)
+      .Property("linearLimitSpring", &ConfigurableJoint::SetLinearLimitSpring)
+      .Property("lowAngularXLimit", &ConfigurableJoint::SetLowAngularXLimit)
+      .Property("highAngularXLimit", &ConfigurableJoint::SetHighAngularXLimit)
+      .Property("angularYLimit", &ConfigurableJoint::SetAngularYLimit)
+      .Property("angularZLimit", &ConfigurableJoint::SetAngularZLimit)
+      .Property("angularXDrive", &ConfigurableJoint::SetAngularXDrive)
+      .Property("angularYZDrive", &ConfigurableJoint::SetAngularYZDrive)
+      .Property("targetRotation", &ConfigurableJoint::SetTargetRotation)
+      .Property("breakForce", &ConfigurableJoint::SetBreakForce)
+      .Property("breakTorque", &ConfigurableJoint::SetBreakTorque)
+      .Property("enableCollision", &ConfigurableJoint::SetEnableCollision);
+}
+
+}  // namespace
+
+void RegisterEngineTypes() {
+  RegisterEnums();
+  RegisterPhysics();
+  RegisterType<Animator>("engine::Animator").Field("speed", &Animator::speed);
+  RegisterType<Camera>("engine::Camera")
+      .Field("fieldOfView", &Camera::fieldOfView)
+      .Field("nearClipPlane", &Camera::nearClipPlane)
+      .Field("farClipPlane", &Camera::farClipPlane)
+      .Field("backgroundColor", &Camera::backgroundColor);
+}
+
+}  // namespace engine
