@@ -7,6 +7,7 @@
 #include "game/flow/NameReader.h"
 #include "game/match/MatchTypes.h"
 #include "services/AdService.h"
+#include "services/ServicesTypes.h"
 #include "services/SystemService.h"
 #include "ui/UIManager.h"
 #include "utilities/ServiceLocator.h"
@@ -14,6 +15,7 @@
 namespace Game {
 
 Main* GameSceneBuilder::Build(engine::Scene& scene) {
+  Orvane::HyperCasual::RegisterServicesTypes();
   RegisterMatchTypes();
   RegisterFlowTypes();
   Main* main = nullptr;

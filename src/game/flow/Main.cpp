@@ -178,8 +178,21 @@ void Main::SaveProgress() {
   if (!_saveData->Save()) engine::Log::Error("[Main] progress could not be written to disk; it is kept for the next save");
 }
 
+void Main::ReportLevelStart() {
+  if (_systemService) _systemService->OnLevelStart(true);
+  _levelInProgress = true;
+}
+
+// Only a level that was started has an end to report: a jump before the first load (the
+// command line's --level) must not feed the hub a level time measured from nothing.
+void Main::ReportLevelEnd() {
+  if (_systemService && _levelInProgress) _systemService->OnLevelEnd(true);
+  _levelInProgress = false;
+}
+
 void Main::ProcessLevelFailed() {
   if (_systemService) _systemService->OnLevelFail(true);
+  _levelInProgress = false;
   _levelModel.IncrementFailedContinuousCount();
   ChangeState(GameState::Loading);
 }
@@ -234,7 +247,7 @@ engine::Sequence Main::LoadAndStartLevel() {
   engine::Sequence init = level->InitLevel(std::move(attribute), _uiManager.Get(), _characterColoringPresetAsset);
   co_await init;
   _levelModel.SetContinueLevelEnabled(false);
-  if (_systemService) _systemService->OnLevelStart(true);
+  ReportLevelStart();
   ChangeState(GameState::Playing);
 }
 
@@ -249,7 +262,7 @@ engine::Sequence Main::CompletedLevelSequence() {
   }
   engine::Sequence interstitial = CoShowInterstitialIfNeeded();
   co_await interstitial;
-  if (_systemService) _systemService->OnLevelEnd(true);
+  ReportLevelEnd();
   _levelModel.ResetFailedContinuousCount();
   _levelManager->NextLevel();
   SaveDataModel& model = _saveData->Model();
@@ -283,7 +296,7 @@ engine::Sequence Main::LevelEndSequence() {
 engine::Sequence Main::JumpLevelSequence(int levelIndex) {
   engine::Sequence interstitial = CoShowInterstitialIfNeeded();
   co_await interstitial;
-  if (_systemService) _systemService->OnLevelEnd(true);
+  ReportLevelEnd();
   _levelModel.ResetFailedContinuousCount();
   _levelManager->JumpLevel(levelIndex);
   _saveData->Model().LevelIndex = _levelManager->CurrentLevelIndex();

@@ -76,6 +76,8 @@ class Main : public engine::Component {
   void ChangeState(GameState newState);
   void StartLevel();
   void ProcessLevelFailed();
+  void ReportLevelStart();
+  void ReportLevelEnd();
   void StartInterstitialIntervalTimer();
   void SyncMuted();
   void SaveProgress();
@@ -101,6 +103,8 @@ class Main : public engine::Component {
   std::unique_ptr<Utilities::Timer> _waitContinueLevelIntervalTimer;
   std::shared_ptr<SaveData> _saveData;
   bool _hasRewardFunction = false;
+  // A level has started and its end has not been reported to the service hub yet.
+  bool _levelInProgress = false;
   bool _started = false;
   bool _startupFailed = false;
   engine::Event<>::Token _vibrationToggleToken = 0;
