@@ -23,12 +23,7 @@ bool SameDrive(const JointDrive& a, const JointDrive& b) {
 void ConfigurableJoint::OnEnable() {
   if (!GetComponent<Rigidbody>())
     Log::Warning(Str("[ConfigurableJoint] ", gameObject().name(), " has no Rigidbody; the joint waits for one"));
-  if (autoConfigureConnectedAnchor_) {
-    // Game code reads the connected anchor right after creating the joint; work it out now.
-    Vector3 world = transform().TransformPoint(anchor_);
-    Rigidbody* c = connectedBody_.Get();
-    connectedAnchor_ = c ? c->transform().InverseTransformPoint(world) : world;
-  }
+  AutoConfigure();
   world_ = &scene().EnsureSystem<PhysicsWorld>();
   world_->AddJoint(*this);
 }
@@ -37,6 +32,14 @@ void ConfigurableJoint::OnDisable() {
   if (!world_) return;
   world_->RemoveJoint(*this);
   world_ = nullptr;
+}
+
+void ConfigurableJoint::AutoConfigure() {
+  if (!autoConfigureConnectedAnchor_) return;
+  // Game code reads the connected anchor right after setting a joint up; keep it current.
+  const Vector3 world = transform().TransformPoint(anchor_);
+  const Rigidbody* c = connectedBody_.Get();
+  connectedAnchor_ = c ? c->transform().InverseTransformPoint(world) : world;
 }
 
 void ConfigurableJoint::Rebuild() {
@@ -50,16 +53,14 @@ void ConfigurableJoint::Retune() {
 void ConfigurableJoint::SetConnectedBody(Rigidbody* body) {
   if (connectedBody_.Get() == body) return;
   connectedBody_ = body;
-  if (autoConfigureConnectedAnchor_) {
-    Vector3 world = transform().TransformPoint(anchor_);
-    connectedAnchor_ = body ? body->transform().InverseTransformPoint(world) : world;
-  }
+  AutoConfigure();
   Rebuild();
 }
 
 void ConfigurableJoint::SetAnchor(Vector3 a) {
   if (a == anchor_) return;
   anchor_ = a;
+  AutoConfigure();
   Rebuild();
 }
 
@@ -72,6 +73,7 @@ void ConfigurableJoint::SetConnectedAnchor(Vector3 a) {
 void ConfigurableJoint::SetAutoConfigureConnectedAnchor(bool on) {
   if (on == autoConfigureConnectedAnchor_) return;
   autoConfigureConnectedAnchor_ = on;
+  AutoConfigure();
   Rebuild();
 }
 

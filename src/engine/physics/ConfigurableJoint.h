@@ -99,6 +99,7 @@ class ConfigurableJoint : public Component {
   friend class PhysicsWorld;
   friend struct physics_detail::Backend;
   void SetMotion(int axis, ConfigurableJointMotion m);
+  void AutoConfigure();
   // Frames or bodies changed: the constraint is rebuilt before the next step.
   void Rebuild();
   // Limits, drives or targets changed: applied to the existing constraint before the next step.

@@ -25,13 +25,14 @@ struct PairHit {
 
 struct SolidPoint {
   btVector3 onA, onB, normalOnB;
-  btScalar distance, impulse;
+  btScalar distance;
 };
 
 struct SolidEnter {
   std::uint32_t id0, id1;
   std::vector<SolidPoint> points;
   btVector3 relativeVelocity0;  // body1's velocity relative to body0's at the first point
+  btVector3 impulse0;           // on body0, over the whole step
 };
 
 const ObjectTag* TagOf(const btCollisionObject* o) { return static_cast<const ObjectTag*>(o->getUserPointer()); }
@@ -113,7 +114,6 @@ Collision MakeCollision(const WorldState& w, Collider& self, Collider& other, co
   col.rigidbody = other.attachedRigidbody();
   if (!enter) return col;
   const float sign = side0 ? 1.0f : -1.0f;
-  btVector3 impulse(0, 0, 0);
   for (const SolidPoint& p : enter->points) {
     ContactPoint cp;
     cp.point = FromBt((p.onA + p.onB) * btScalar(0.5));
@@ -122,9 +122,8 @@ Collision MakeCollision(const WorldState& w, Collider& self, Collider& other, co
     cp.thisCollider = &self;
     cp.otherCollider = &other;
     col.contacts.push_back(cp);
-    impulse += p.normalOnB * p.impulse;
   }
-  col.impulse = FromBt(impulse) * sign;
+  col.impulse = FromBt(enter->impulse0) * sign;
   col.relativeVelocity = FromBt(enter->relativeVelocity0) * sign;
   (void)w;
   return col;
@@ -136,6 +135,26 @@ void Backend::ForgetCollider(WorldState& w, std::uint32_t id) {
   auto has = [id](std::uint64_t k) { return std::uint32_t(k >> 32) == id || std::uint32_t(k) == id; };
   std::erase_if(w.touching, has);
   std::erase_if(w.overlapping, has);
+}
+
+void Backend::AccumulateImpulses(WorldState& w) {
+  btDispatcher& d = *w.dispatcher;
+  const int n = d.getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    const btPersistentManifold* m = d.getManifoldByIndexInternal(i);
+    btVector3 sum(0, 0, 0);
+    bool any = false;
+    for (int k = 0; k < m->getNumContacts(); ++k) {
+      const btManifoldPoint& p = m->getContactPoint(k);
+      if (p.getAppliedImpulse() == 0) continue;
+      sum += p.m_normalWorldOnB * p.getAppliedImpulse();
+      any = true;
+    }
+    if (any) {
+      auto [it, fresh] = w.stepImpulses.try_emplace(m, sum);
+      if (!fresh) it->second += sum;
+    }
+  }
 }
 
 void Backend::CollectAndDeliver(WorldState& w) {
@@ -153,12 +172,12 @@ void Backend::CollectAndDeliver(WorldState& w) {
   solidEnters.reserve(solidEnterIdx.size());
   for (std::size_t idx : solidEnterIdx) {
     const PairHit& h = solid[idx];
-    SolidEnter e{h.id0, h.id1, {}, btVector3(0, 0, 0)};
+    SolidEnter e{h.id0, h.id1, {}, btVector3(0, 0, 0), btVector3(0, 0, 0)};
+    if (auto it = w.stepImpulses.find(h.manifold); it != w.stepImpulses.end()) e.impulse0 = it->second;
     for (int k = 0; k < h.manifold->getNumContacts(); ++k) {
       const btManifoldPoint& p = h.manifold->getContactPoint(k);
       if (p.getDistance() >= kTouchDistance) continue;
-      e.points.push_back({p.getPositionWorldOnA(), p.getPositionWorldOnB(), p.m_normalWorldOnB, p.getDistance(),
-                          p.getAppliedImpulse()});
+      e.points.push_back({p.getPositionWorldOnA(), p.getPositionWorldOnB(), p.m_normalWorldOnB, p.getDistance()});
     }
     if (!e.points.empty()) {
       const btVector3 at = (e.points[0].onA + e.points[0].onB) * btScalar(0.5);

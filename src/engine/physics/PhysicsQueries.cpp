@@ -1,4 +1,6 @@
 // Raycasts against both worlds: solids in the dynamics world, triggers in the trigger world.
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
@@ -15,7 +17,9 @@ constexpr float kLongestRay = 100000.0f;
 
 struct RayCollector : btCollisionWorld::RayResultCallback {
   RayCollector(btVector3 a, btVector3 b, std::uint32_t mask, bool triggerWorld, bool all)
-      : from(a), to(b), layerMask(mask), trigger(triggerWorld), collectAll(all) {}
+      : from(a), to(b), layerMask(mask), trigger(triggerWorld), collectAll(all) {
+    m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;  // exact to the surface, margins included
+  }
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     // In the trigger world only the triggers themselves; solids come from the dynamics world.

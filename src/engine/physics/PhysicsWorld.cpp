@@ -45,7 +45,9 @@ struct Filter : btOverlapFilterCallback {
 
 namespace {
 void PostTick(btDynamicsWorld* world, btScalar) {
-  Backend::CheckJointBreaks(*static_cast<WorldState*>(world->getWorldUserInfo()));
+  WorldState& w = *static_cast<WorldState*>(world->getWorldUserInfo());
+  Backend::CheckJointBreaks(w);
+  Backend::AccumulateImpulses(w);
 }
 }  // namespace
 
@@ -261,6 +263,7 @@ void Backend::Step(WorldState& w) {
     b->stepCenter = b->body->getCenterOfMassPosition();
   }
   w.brokenThisStep.clear();
+  w.stepImpulses.clear();
   for (int i = 0; i < n; ++i) {
     ApplyPendingForSubStep(w, i, n);
     // One Bullet step per call: Bullet's own accumulator would drift in float.

@@ -191,6 +191,8 @@ struct WorldState {
     float force = 0.0f;
   };
   std::vector<BrokenJoint> brokenThisStep;
+  // Contact impulse per manifold summed over the sub-steps of the current step.
+  std::unordered_map<const btPersistentManifold*, btVector3> stepImpulses;
   std::vector<BodyRecord*> pending;  // bodies with forces or moves for the next step
   // Shapes of removed or rebuilt colliders, kept until no Bullet shape refers to them.
   std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;
@@ -237,6 +239,7 @@ struct Backend {
   // ContactEvents.cpp: enter / exit events from the manifolds.
   static void CollectAndDeliver(WorldState& w);
   static void ForgetCollider(WorldState& w, std::uint32_t id);
+  static void AccumulateImpulses(WorldState& w);
 
   // PhysicsQueries.cpp
   static bool Raycast(WorldState& w, Vector3 origin, Vector3 direction, float maxDistance, std::uint32_t layerMask,

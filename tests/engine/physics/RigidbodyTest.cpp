@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include "PhysicsTestScene.h"
+
+using namespace engine;
+using namespace physics_test;
+
+namespace {
+
+struct ForceCase {
+  const char* name;
+  ForceMode mode;
+  float expectedLinear;   // delta-v for 10 units on 2 kg over one step
+  float expectedAngular;  // delta-omega for 1 unit on a 2 kg ball of radius 0.5 (I = 0.2)
+};
+
+class ForceModes : public ::testing::TestWithParam<ForceCase> {};
+
+TEST_P(ForceModes, ChangeVelocityByTheirDefinition) {
+  const ForceCase& c = GetParam();
+  Scene scene;
+  scene.EnsureSystem<PhysicsWorld>().SetGravity({0, 0, 0});
+  auto& a = scene.CreateGameObject("linear");
+  auto& rbA = a.AddComponent<Rigidbody>();
+  a.AddComponent<SphereCollider>();
+  rbA.SetMass(2);
+  rbA.SetAngularDrag(0);
+  auto& b = scene.CreateGameObject("angular");
+  b.transform().SetPosition({5, 0, 0});
+  auto& rbB = b.AddComponent<Rigidbody>();
+  b.AddComponent<SphereCollider>();
+  rbB.SetMass(2);
+  rbB.SetAngularDrag(0);
+  scene.RunFixedUpdate();
+
+  rbA.AddForce({10, 0, 0}, c.mode);
+  rbB.AddTorque({0, 1, 0}, c.mode);
+  EXPECT_EQ(rbA.velocity().x, 0.0f) << "nothing moves before the step";
+  scene.RunFixedUpdate();
+  EXPECT_NEAR(rbA.velocity().x, c.expectedLinear, 1e-4f * std::max(1.0f, c.expectedLinear));
+  EXPECT_NEAR(rbB.angularVelocity().y, c.expectedAngular, 1e-4f * std::max(1.0f, c.expectedAngular));
+  // Force and acceleration last one step only.
+  const float v = rbA.velocity().x;
+  scene.RunFixedUpdate();
+  EXPECT_NEAR(rbA.velocity().x, v, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, ForceModes,
+                         ::testing::Values(ForceCase{"Force", ForceMode::Force, 0.1f, 0.1f},
+                                           ForceCase{"Acceleration", ForceMode::Acceleration, 0.2f, 0.02f},
+                                           ForceCase{"Impulse", ForceMode::Impulse, 5.0f, 5.0f},
+                                           ForceCase{"VelocityChange", ForceMode::VelocityChange, 10.0f, 1.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Rigidbody, FallsUnderGravityAndDragTakesItsShareEachStep) {
+  Scene scene;
+  auto& free = Box(scene, "free", {0, 10, 0}, Vector3::one(), true);
+  auto& dragged = Box(scene, "dragged", {5, 10, 0}, Vector3::one(), true);
+  BodyOf(dragged).SetUseGravity(false);
+  BodyOf(dragged).SetDrag(5);
+  BodyOf(dragged).SetVelocity({1, 0, 0});
+  Steps(scene, 50);
+  // Semi-implicit Euler over 200 sub-steps of 5 ms: y = 10 - g t^2 / 2 - g t h / 2.
+  EXPECT_NEAR(free.transform().position().y, 10.0f - 0.5f * 9.81f - 0.5f * 9.81f * 0.005f, 1e-3f);
+  EXPECT_NEAR(BodyOf(free).velocity().y, -9.81f, 1e-3f);
+  EXPECT_NEAR(BodyOf(dragged).velocity().x, std::pow(0.9f, 50.0f), 1e-4f);
+}
+
+TEST(Rigidbody, KinematicMovePositionPushesDynamicBodies) {
+  Scene scene;
+  scene.EnsureSystem<PhysicsWorld>().SetGravity({0, 0, 0});
+  auto& pusher = Box(scene, "pusher", {0, 0, 0}, Vector3::one(), true);
+  BodyOf(pusher).SetIsKinematic(true);
+  auto& crate = Box(scene, "crate", {1.2f, 0, 0}, Vector3::one(), true);
+  scene.RunFixedUpdate();
+  for (int i = 1; i <= 50; ++i) {
+    BodyOf(pusher).MovePosition({0.04f * i, 0, 0});  // 2 m/s
+    scene.RunFixedUpdate();
+  }
+  EXPECT_NEAR(pusher.transform().position().x, 2.0f, 1e-5f);
+  // The crate was pushed ahead of the pusher, not overlapped by it.
+  EXPECT_GT(crate.transform().position().x, 2.0f + 0.95f);
+  EXPECT_GT(BodyOf(crate).velocity().x, 1.5f);
+}
+
+TEST(Rigidbody, TeleportByTransformAndFreezes) {
+  Scene scene;
+  auto& box = Box(scene, "box", {0, 5, 0}, Vector3::one(), true);
+  Steps(scene, 10);
+  box.transform().SetPosition({3, 20, 0});
+  scene.RunFixedUpdate();
+  EXPECT_NEAR(box.transform().position().x, 3.0f, 1e-5f);
+  EXPECT_GT(box.transform().position().y, 19.9f);
+
+  auto& frozen = Box(scene, "frozen", {10, 5, 0}, Vector3::one(), true);
+  BodyOf(frozen).SetConstraints(RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotation);
+  BodyOf(frozen).AddForceAtPosition({0, 0, 50}, {10, 5.5f, 0}, ForceMode::Impulse);
+  Steps(scene, 10);
+  EXPECT_FLOAT_EQ(frozen.transform().position().y, 5.0f);
+  EXPECT_GT(frozen.transform().position().z, 0.1f);
+  EXPECT_LT(Quaternion::Angle(frozen.transform().rotation(), Quaternion::identity()), 1e-3f);
+}
+
+TEST(Rigidbody, AddedAndDestroyedAtRunTime) {
+  Scene scene;
+  auto& floor = Box(scene, "floor", {0, -0.5f, 0}, {20, 1, 20}, false);
+  (void)floor;
+  auto& carrier = Box(scene, "carrier", {0, 5, 0}, Vector3::one(), true);
+  BodyOf(carrier).SetIsKinematic(true);
+  // A part riding on the carrier, with no body of its own.
+  auto& part = Box(scene, "part", {2, 0, 0}, Vector3::one() * 0.2f, false, &carrier.transform());
+  Steps(scene, 5);
+  ASSERT_EQ(part.GetComponent<Collider>()->attachedRigidbody(), &BodyOf(carrier));
+
+  // It breaks off: re-parented and given a body, it falls to the floor on its own.
+  part.transform().SetParent(nullptr);
+  part.AddComponent<Rigidbody>();
+  Steps(scene, 100);
+  EXPECT_EQ(part.GetComponent<Collider>()->attachedRigidbody(), part.GetComponent<Rigidbody>());
+  EXPECT_NEAR(part.transform().position().y, 0.1f, 0.02f);
+  EXPECT_NEAR(carrier.transform().position().y, 5.0f, 1e-6f);
+
+  // Its body goes again: the collider stays where it is, static, and still holds things up.
+  scene.Destroy(*part.GetComponent<Rigidbody>());
+  auto& pebble = Box(scene, "pebble", {2, 0.5f, 0}, Vector3::one() * 0.1f, true);
+  Steps(scene, 100);
+  EXPECT_EQ(part.GetComponent<Collider>()->attachedRigidbody(), nullptr);
+  EXPECT_NEAR(pebble.transform().position().y, 0.25f, 0.02f);
+}
+
+TEST(Rigidbody, ExplosionPushesAwayAndFadesWithDistance) {
+  Scene scene;
+  scene.EnsureSystem<PhysicsWorld>().SetGravity({0, 0, 0});
+  auto& near = Box(scene, "near", {2, 0, 0}, Vector3::one(), true);
+  auto& far = Box(scene, "far", {-6, 0, 0}, Vector3::one(), true);
+  auto& outside = Box(scene, "outside", {0, 0, 12}, Vector3::one(), true);
+  scene.RunFixedUpdate();
+  for (GameObject* g : {&near, &far, &outside}) BodyOf(*g).AddExplosionForce(10, {0, 0, 0}, 10, 0, ForceMode::Impulse);
+  scene.RunFixedUpdate();
+  // Nearest surface points: 1.5 m and 5.5 m from the blast.
+  EXPECT_NEAR(BodyOf(near).velocity().x, 10 * (1 - 0.15f), 1e-3f);
+  EXPECT_NEAR(BodyOf(far).velocity().x, -10 * (1 - 0.55f), 1e-3f);
+  EXPECT_EQ(BodyOf(outside).velocity().sqrMagnitude(), 0.0f);
+}
+
+}  // namespace
