@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -46,11 +47,24 @@ struct Grouping {
   std::vector<int> PartOfVoxel;
 };
 
+int CellAlong(Vector3Int cell, int axis) { return axis == 0 ? cell.x : axis == 1 ? cell.y : cell.z; }
+
+// The grid axis a direction runs along, -1 when it runs obliquely.
+int GridAxis(Vector3 direction) {
+  if (std::fabs(direction.x) >= 0.9f) return 0;
+  if (std::fabs(direction.y) >= 0.9f) return 1;
+  if (std::fabs(direction.z) >= 0.9f) return 2;
+  return -1;
+}
+
 constexpr std::array<Vector3Int, 6> FACE_STEPS = {{{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}}};
 
 // Parts are the face-connected pieces of each bone inside cells of partSize^3 voxels; pieces
-// smaller than half a cell join the smallest touching part of the same bone.
-Grouping GroupVoxels(const std::vector<Voxel>& voxels, const std::vector<int>& boneOfVoxel, int partSize) {
+// smaller than half a cell join the smallest touching part of the same bone in the same slice
+// (sliceAxis: the grid axis a bone is sliced across, -1 when it runs obliquely), so that a slice
+// of parts stays a clean cross-section.
+Grouping GroupVoxels(const std::vector<Voxel>& voxels, const std::vector<int>& boneOfVoxel, int partSize,
+                     const std::function<int(int bone)>& sliceAxis) {
   std::unordered_map<VoxelCoord, int, VoxelCoordHash> indexOf;
   for (std::size_t i = 0; i < voxels.size(); ++i) indexOf.emplace(voxels[i].Coord(), static_cast<int>(i));
   auto cellOf = [&](const Voxel& v) {
@@ -103,6 +117,8 @@ Grouping GroupVoxels(const std::vector<Voxel>& voxels, const std::vector<int>& b
         if (it == indexOf.end()) continue;
         const int q = g.PartOfVoxel[it->second];
         if (q == static_cast<int>(p) || g.Parts[q].Bone != small.Bone) continue;
+        const int axis = sliceAxis(small.Bone);
+        if (axis >= 0 && CellAlong(g.Parts[q].Cell, axis) != CellAlong(small.Cell, axis)) continue;
         if (target < 0 || g.Parts[q].Voxels.size() < g.Parts[target].Voxels.size() ||
             (g.Parts[q].Voxels.size() == g.Parts[target].Voxels.size() && q < target)) {
           target = q;
@@ -260,7 +276,22 @@ VoxelBodyData VoxelBodyBaker::Bake(const SourceModel& source, const std::string&
     }
   }
 
-  const Grouping grouping = GroupVoxels(voxels, boneOfVoxel, settings.PartSize);
+  std::vector<Vector3> boneCentroid(body.Bones.size());
+  std::vector<int> boneVoxels(body.Bones.size(), 0);
+  for (std::size_t i = 0; i < voxels.size(); ++i) {
+    if (boneOfVoxel[i] < 0) continue;
+    boneCentroid[boneOfVoxel[i]] += VoxelCentre(voxels[i], s);
+    ++boneVoxels[boneOfVoxel[i]];
+  }
+  std::vector<Vector3> boneAxis(body.Bones.size());
+  for (std::size_t b = 0; b < body.Bones.size(); ++b) {
+    if (boneVoxels[b] > 0) boneCentroid[b] /= static_cast<float>(boneVoxels[b]);
+  }
+  for (std::size_t b = 0; b < body.Bones.size(); ++b) boneAxis[b] = BoneAxis(body, static_cast<int>(b), boneCentroid, boneVoxels);
+  // A prop is sliced in horizontal layers.
+  auto axisOf = [&](int bone) { return bone >= 0 ? boneAxis[bone] : Vector3::up(); };
+
+  const Grouping grouping = GroupVoxels(voxels, boneOfVoxel, settings.PartSize, [&](int bone) { return GridAxis(axisOf(bone)); });
   const std::size_t partCount = grouping.Parts.size();
 
   // The cubes, grouped by part; every cube is in the set being built, so each gets its faces.
@@ -370,41 +401,44 @@ VoxelBodyData VoxelBodyBaker::Bake(const SourceModel& source, const std::string&
       if (voxels[i].y == lowest) seeds.push_back(static_cast<int>(i));
   }
   const std::vector<int> distance = DistanceThroughBody(voxels, seeds);
-  std::vector<double> support(partCount, 0);
-  for (std::size_t p = 0; p < partCount; ++p) {
-    double sum = 0;
-    for (int v : grouping.Parts[p].Voxels) sum += distance[v] == std::numeric_limits<int>::max() ? 1e9 : distance[v];
-    support[p] = sum / static_cast<double>(grouping.Parts[p].Voxels.size());
+  // Q holds P when a voxel of Q next to P is nearer the seeds than all of P. The body reaches
+  // every part first through such a neighbour, so each part but the seeds' rests on at least
+  // one, and the relation never runs in a circle.
+  std::unordered_map<VoxelCoord, int, VoxelCoordHash> voxelAt;
+  for (std::size_t i = 0; i < voxels.size(); ++i) voxelAt.emplace(voxels[i].Coord(), static_cast<int>(i));
+  std::vector<int> nearest(partCount, std::numeric_limits<int>::max());
+  for (std::size_t i = 0; i < voxels.size(); ++i) {
+    int& n = nearest[grouping.PartOfVoxel[i]];
+    n = std::min(n, distance[i]);
   }
-  // Parts of one layer differ by less than half a cell; the layer below is a whole cell nearer.
-  const double halfCell = 5.0 * settings.PartSize;
   for (std::size_t p = 0; p < partCount; ++p) {
-    for (int q : body.Parts[p].Neighbors) {
-      if (support[q] < support[p] - halfCell) body.Parts[p].BottomNeighbors.push_back(q);
+    std::vector<int> holding;
+    for (int v : grouping.Parts[p].Voxels) {
+      for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dz = -1; dz <= 1; ++dz) {
+            auto it = voxelAt.find(voxels[v].Coord() + Vector3Int{dx, dy, dz});
+            if (it == voxelAt.end()) continue;
+            const int q = grouping.PartOfVoxel[it->second];
+            if (q != static_cast<int>(p) && distance[it->second] < nearest[p]) holding.push_back(q);
+          }
     }
+    std::sort(holding.begin(), holding.end());
+    holding.erase(std::unique(holding.begin(), holding.end()), holding.end());
+    body.Parts[p].BottomNeighbors = std::move(holding);
   }
 
   // Same-line groups: the parts of one bone in one slice across the bone's axis. A slice is a row
   // of part cells when the axis runs along the grid, so cutting every part of it cuts the limb.
-  std::vector<Vector3> boneCentroid(body.Bones.size());
-  std::vector<int> boneVoxels(body.Bones.size(), 0);
-  for (std::size_t i = 0; i < voxels.size(); ++i) {
-    if (boneOfVoxel[i] < 0) continue;
-    boneCentroid[boneOfVoxel[i]] += VoxelCentre(voxels[i], s);
-    ++boneVoxels[boneOfVoxel[i]];
-  }
-  for (std::size_t b = 0; b < body.Bones.size(); ++b) {
-    if (boneVoxels[b] > 0) boneCentroid[b] /= static_cast<float>(boneVoxels[b]);
-  }
   std::map<std::pair<int, int>, std::vector<int>> slices;
   for (std::size_t p = 0; p < partCount; ++p) {
     const PartDraft& draft = grouping.Parts[p];
-    const Vector3 axis = draft.Bone >= 0 ? BoneAxis(body, draft.Bone, boneCentroid, boneVoxels) : Vector3::up();
+    const Vector3 axis = axisOf(draft.Bone);
+    const int gridAxis = GridAxis(axis);
     int slice;
-    if (std::fabs(axis.x) >= 0.9f) slice = draft.Cell.x;
-    else if (std::fabs(axis.y) >= 0.9f) slice = draft.Cell.y;
-    else if (std::fabs(axis.z) >= 0.9f) slice = draft.Cell.z;
-    else {
+    if (gridAxis >= 0) {
+      slice = CellAlong(draft.Cell, gridAxis);
+    } else {
       const Vector3 origin = draft.Bone >= 0 ? body.Bones[draft.Bone].BindPosition : Vector3{};
       slice = static_cast<int>(std::floor(Vector3::Dot(body.Parts[p].Position - origin, axis) / (settings.PartSize * s)));
     }
