@@ -213,11 +213,13 @@ bool TemplateBuilder::ApplyComponents(GameObject& obj, const Json& list, ReadCon
     if (!info->addComponent) return ctx.Fail("is a record, not a component");
     Component* comp = nullptr;
     if (mergeByType)
-      for (auto& c : obj.components())
-        if (std::type_index(typeid(*c)) == info->type) {
-          comp = c.get();
+      for (auto& c : obj.components()) {
+        Component& existing = *c;
+        if (std::type_index(typeid(existing)) == info->type) {
+          comp = &existing;
           break;
         }
+      }
     if (!comp) comp = &info->addComponent(obj);
     if (entry.contains("enabled")) {
       ReadContext::Scope e(ctx, "enabled");
