@@ -12,6 +12,7 @@
 #include "engine/app/FrameLoop.h"
 #include "engine/app/Sandbox.h"
 #include "engine/assets/Assets.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/device/Screen.h"
@@ -119,6 +120,11 @@ int main(int argc, char** argv) {
 
   engine::Scene scene;
   scene.EnsureSystem<engine::Assets>().SetRoot(content);
+  // Sound clips load below the content root; only a windowed game opens a sound device, headless
+  // runs mix nothing and advance sounds on the frame clock.
+  auto& audio = scene.EnsureSystem<engine::AudioSystem>();
+  audio.SetContentRoot(content);
+  if (!headless) audio.OpenDevice();
   if (windowInput) windowInput->AttachScreen(&scene.EnsureSystem<engine::Screen>());
   if (offscreen) offscreen->AttachScene(scene);
   engine::AppContext context{scene, cl, content, cl.dataDir};
