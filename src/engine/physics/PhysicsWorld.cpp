@@ -62,6 +62,9 @@ WorldState::WorldState(PhysicsWorld& o) : owner(o) {
   filter = std::make_unique<Filter>(*this, true);
   dynamics->getPairCache()->setOverlapFilterCallback(filter.get());
   dynamics->setInternalTickCallback(&PostTick, this, false);
+  // Push overlapping shapes apart by position only: the default velocity push for shallow
+  // overlaps makes a dropped box bounce at 5 ms sub-steps.
+  dynamics->getSolverInfo().m_splitImpulsePenetrationThreshold = 0;
 
   triggerConfig = std::make_unique<btDefaultCollisionConfiguration>();
   triggerDispatcher = std::make_unique<btCollisionDispatcher>(triggerConfig.get());
