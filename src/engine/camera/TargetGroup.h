@@ -23,6 +23,8 @@ class TargetGroup : public Component {
   PositionMode positionMode = PositionMode::GroupCenter;
 
   const std::vector<Target>& targets() const { return targets_; }
+  // For changing weights and radii in place.
+  std::vector<Target>& targets() { return targets_; }
   void SetTargets(std::vector<Target> targets) { targets_ = std::move(targets); }
   void AddMember(Transform& t, float weight, float radius);
   // Removes every entry of `t`; returns how many there were.
