@@ -157,7 +157,7 @@ std::shared_ptr<engine::Texture> MakeChecker() {
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x) {
       bool dark = ((x / 8) + (y / 8)) % 2 == 0;
-      t->SetPixel(x, y, dark ? Color{0.42f, 0.46f, 0.42f, 1} : Color{0.55f, 0.6f, 0.55f, 1});
+      t->SetPixel(x, y, dark ? Color{0.36f, 0.42f, 0.36f, 1} : Color{0.5f, 0.56f, 0.5f, 1});
     }
   return t;
 }
@@ -288,12 +288,13 @@ bool BuildShowcaseScene(engine::Scene& scene, const std::filesystem::path& conte
   settings.skybox = engine::RenderSettings::CreateGradientSky({0.25f, 0.45f, 0.85f, 1}, {0.85f, 0.88f, 0.92f, 1},
                                                               {0.35f, 0.33f, 0.3f, 1}, 1.8f);
   settings.RefreshEnvironmentLighting();
+  settings.ambientIntensity = 0.65f;
 
   GameObject& sun = scene.CreateGameObject("Sun");
   sun.transform().SetEulerAngles({52, -35, 0});
   auto& light = sun.AddComponent<engine::Light>();
   light.color = {1.0f, 0.96f, 0.88f, 1};
-  light.intensity = 1.1f;
+  light.intensity = 1.0f;
 
   GameObject& floor = scene.CreateGameObject("Floor");
   floor.transform().SetPosition({0, -0.1f, 0});

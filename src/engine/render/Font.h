@@ -20,8 +20,10 @@ class Font {
   static constexpr const char* kDefaultPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   // Glyphs are baked at this height; other sizes scale the same quads.
   static constexpr float kDefaultBakeHeight = 48.0f;
-  // Empty atlas texels kept around each glyph, so a shader can grow an outline into them.
-  static constexpr int kGlyphPadding = 4;
+  // Empty atlas texels kept around each glyph, so a shader can grow an outline into them
+  // (an outline may reach kMaxOutlineTexels out, sampled from a quad grown as much again).
+  static constexpr int kGlyphPadding = 8;
+  static constexpr int kMaxOutlineTexels = 3;
 
   struct Glyph {
     char32_t codepoint = 0;

@@ -376,9 +376,11 @@ struct SceneRenderer::Impl {
       glTexImage2D(GL_TEXTURE_2D, 0, r8 ? GL_R8 : GL_RGBA8, tex->width(), tex->height(), 0, r8 ? GL_RED : GL_RGBA,
                    GL_UNSIGNED_BYTE, tex->pixels().data());
       if (r8) {
-        // Single-channel images read as white with the channel as alpha (glyphs, masks).
+        // Single-channel images read as white with the channel as alpha (glyphs, masks). Few
+        // mip levels, so glyphs do not bleed into their neighbours when text is small.
         const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
         glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 2);
       }
       bool point = tex->filter() == Texture::Filter::Point;
       glGenerateMipmap(GL_TEXTURE_2D);
@@ -962,11 +964,11 @@ struct SceneRenderer::Impl {
       DynamicDraw& d = BeginDraw(2, nullptr, ViewDepth(origin));
       d.texture = &f->atlas();
       d.outlineColor = label->outlineColor;
-      float texels = std::clamp(label->outlineWidth, 0.0f, 1.0f) * static_cast<float>(Font::kGlyphPadding - 1);
+      float texels = std::clamp(label->outlineWidth, 0.0f, 1.0f) * static_cast<float>(Font::kMaxOutlineTexels);
       d.outlineOffset = {texels / static_cast<float>(f->atlas().width()), texels / static_cast<float>(f->atlas().height())};
       for (const Font::PlacedGlyph& g : glyphs) {
         // Grow each quad into the atlas padding so the outline has room.
-        float pad = texels + 0.5f;
+        float pad = texels + 0.5f * static_cast<float>(texels > 0);
         float gx0 = g.rect.x - pad, gy0 = g.rect.y - pad, gx1 = g.rect.xMax() + pad, gy1 = g.rect.yMax() + pad;
         float du = pad / static_cast<float>(f->atlas().width()), dv = pad / static_cast<float>(f->atlas().height());
         Vector3 bl = origin + right * gx0 + up * gy0, br = origin + right * gx1 + up * gy0;
@@ -1052,9 +1054,13 @@ struct SceneRenderer::Impl {
       glBindTexture(GL_TEXTURE_2D, TextureFor(d.texture));
       ApplyBlend(d.blend);
       glBindVertexArray(dynamicVao);
-      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(d.first), static_cast<GLsizei>(d.count));
-      ++stats.drawCalls;
-      stats.triangles += static_cast<int>(d.count / 3);
+      bool outlinePass = d.mode == 2 && d.outlineOffset.x > 0;
+      for (int pass = outlinePass ? 0 : 1; pass < 2; ++pass) {
+        if (d.mode == 2) glUniform1i(dynamic.Uniform("u_mode"), pass == 0 ? 2 : 3);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(d.first), static_cast<GLsizei>(d.count));
+        ++stats.drawCalls;
+        stats.triangles += static_cast<int>(d.count / 3);
+      }
     }
     ApplyBlend(BlendMode::Opaque);
     for (const DynamicDraw& d : dynamicDraws) {

@@ -183,7 +183,7 @@ void main() {
 )";
 
 // World-space geometry built on the CPU each frame: particles, trails, lines, labels, debug
-// lines. u_mode: 0 colour x texture, 1 soft disc, 2 glyphs with outline.
+// lines. u_mode: 0 colour x texture, 1 soft disc, 2 glyph outlines, 3 glyphs.
 inline constexpr const char* kDynamicVS = R"(#version 330 core
 layout(location=0) in vec3 a_pos;
 layout(location=1) in vec2 a_uv;
@@ -207,18 +207,21 @@ void main() {
     float a = clamp(1.0 - dot(d, d), 0.0, 1.0);
     o_color = vec4(v_color.rgb, v_color.a * a * a);
   } else if (u_mode == 2) {
-    float a = texture(u_tex, v_uv).a;
-    float o = 0.0;
-    if (u_outlineOffset.x > 0.0) {
-      for (int i = 0; i < 8; ++i) {
-        float ang = float(i) * 0.7853982;
-        o = max(o, texture(u_tex, v_uv + vec2(cos(ang), sin(ang)) * u_outlineOffset).a);
-      }
+    // Outline pass of a label: the glyphs grown by the outline width. All of a label's
+    // outlines go down before any of its letters, so neighbours never cover each other.
+    float o = texture(u_tex, v_uv).a;
+    for (int i = 0; i < 16; ++i) {
+      float ang = float(i) * 0.3926991;
+      float r = (i % 2 == 0) ? 1.0 : 0.55;
+      o = max(o, texture(u_tex, v_uv + vec2(cos(ang), sin(ang)) * u_outlineOffset * r).a);
     }
-    vec4 c = mix(vec4(u_outlineColor.rgb, u_outlineColor.a * o), v_color, a);
-    c.a = max(v_color.a * a, u_outlineColor.a * o);
-    if (c.a < 0.01) discard;
-    o_color = c;
+    o = smoothstep(0.1, 0.5, o);
+    if (o < 0.01) discard;
+    o_color = vec4(u_outlineColor.rgb, u_outlineColor.a * o);
+  } else if (u_mode == 3) {
+    float a = texture(u_tex, v_uv).a * v_color.a;
+    if (a < 0.01) discard;
+    o_color = vec4(v_color.rgb, a);
   } else {
     vec4 c = v_color;
     if (u_hasTex == 1) c *= texture(u_tex, v_uv);
