@@ -1,5 +1,8 @@
 #include "game/flow/GameSceneBuilder.h"
 
+#include "audio/SoundManager.h"
+#include "audio/SoundWrapper.h"
+#include "audio/VibrationManager.h"
 #include "engine/core/Scene.h"
 #include "game/flow/FlowTypes.h"
 #include "game/flow/LevelManager.h"
@@ -26,6 +29,7 @@ Main* GameSceneBuilder::Build(engine::Scene& scene) {
     auto& serviceObj = scene.CreateGameObject("SystemService");
     auto& systemService = serviceObj.AddComponent<Orvane::HyperCasual::SystemService>();
     systemService.adService = &serviceObj.AddComponent<Orvane::HyperCasual::AdService>();
+    systemService.soundManager = &scene.CreateGameObject("SoundManager").AddComponent<Orvane::SoundManager>();
 
     auto& locator = scene.CreateGameObject("ServiceLocator").AddComponent<Utilities::ServiceLocator>();
     auto& levelManagerObj = scene.CreateGameObject("LevelManager");
@@ -33,6 +37,8 @@ Main* GameSceneBuilder::Build(engine::Scene& scene) {
     levelManager._levelRoot = &scene.CreateGameObject("LevelRoot", &levelManagerObj.transform());
     auto& ui = scene.CreateGameObject("UIManager").AddComponent<UIManager>();
     auto& names = scene.CreateGameObject("NameReader").AddComponent<NameReader>();
+    auto& sound = scene.CreateGameObject("SoundWrapper").AddComponent<SoundWrapper>();
+    auto& vibration = scene.CreateGameObject("VibrationManager").AddComponent<VibrationManager>();
 
     main = &scene.CreateGameObject("Main").AddComponent<Main>();
     main->_systemService = &systemService;
@@ -40,6 +46,8 @@ Main* GameSceneBuilder::Build(engine::Scene& scene) {
     main->_uiManager = &ui;
     main->_serviceLocator = &locator;
     main->_nameReader = &names;
+    main->_soundWrapper = &sound;
+    main->_vibrationManager = &vibration;
   }
   return main->StartupFailed() ? nullptr : main;
 }

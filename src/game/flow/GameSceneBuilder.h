@@ -8,8 +8,9 @@ namespace Game {
 
 class Main;
 
-// Lays out the game's scene: the service hub, the service locator, the level manager with its
-// level root, the UI manager, the names reader and, last, Main wired to all of them.
+// Lays out the game's scene: the service hub with its ad service and sound manager, the service
+// locator, the level manager with its level root, the UI manager, the names reader, the sound
+// and vibration front ends and, last, Main wired to all of them.
 class GameSceneBuilder {
  public:
   // Registers the content types the scene needs, builds it and lets it wake. Returns Main, or

@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "audio/SoundWrapper.h"
+#include "audio/VibrationManager.h"
 #include "engine/core/Log.h"
 #include "engine/math/Mathf.h"
 #include "engine/sequence/SequenceRunner.h"
@@ -64,6 +66,8 @@ bool Main::Startup() {
   ServiceLocator::Register<GameStateMachine>(_gameStateMachine, false);
   ServiceLocator::Register<SaveData>(_saveData, false);
   ServiceLocator::Register<Orvane::HyperCasual::SystemService>(systemService, false);
+  if (_vibrationManager) ServiceLocator::Register<VibrationManager>(_vibrationManager.Get(), false);
+  if (_soundWrapper) ServiceLocator::Register<SoundWrapper>(_soundWrapper.Get(), false);
 
   if (!_levelManager->SetLevelList()) return false;
   SaveDataModel& model = _saveData->Model();
@@ -207,6 +211,7 @@ void Main::StartInterstitialIntervalTimer() {
 void Main::SyncMuted() {
   const bool muted = _saveData->Model().SeMuted;
   if (UIManager* ui = _uiManager.Get()) ui->SetMutedEnabled(!muted);
+  if (SoundWrapper* sound = _soundWrapper.Get()) sound->SetMuted(muted);
 }
 
 void Main::OnClickedVibrationToggleButton() {
@@ -224,7 +229,9 @@ void Main::OnClickedMutedToggleButton() {
   SyncMuted();
 }
 
-void Main::OnBeginShowLevelComplete() {}
+void Main::OnBeginShowLevelComplete() {
+  if (SoundWrapper* sound = _soundWrapper.Get()) sound->PlaySound(Constants::SoundNames::LevelComplete);
+}
 
 engine::Sequence Main::LoadAndStartLevel() {
   if (!_levelModel.ContinueLevelEnabled()) _levelManager->LoadLevel();

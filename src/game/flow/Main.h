@@ -20,6 +20,8 @@ class ServiceLocator;
 namespace Game {
 
 class ABTestParameters;
+class SoundWrapper;
+class VibrationManager;
 class CharacterColoringPresetAsset;
 class InputController;
 class LevelManager;
@@ -49,6 +51,8 @@ class Main : public engine::Component {
   engine::Ref<LevelManager> _levelManager;
   engine::Ref<UIManager> _uiManager;
   engine::Ref<Utilities::ServiceLocator> _serviceLocator;
+  engine::Ref<VibrationManager> _vibrationManager;
+  engine::Ref<SoundWrapper> _soundWrapper;
   engine::Ref<NameReader> _nameReader;
   const CharacterColoringPresetAsset* _characterColoringPresetAsset = nullptr;
   LevelModel _levelModel;

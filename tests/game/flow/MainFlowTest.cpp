@@ -274,6 +274,7 @@ TEST(Main, ClearsAdvanceAndWrapWhileFailuresReplayWithStrongerWeapons) {
   // All of it took less than the 30 s interstitial pacing: no advertisement was asked for.
   EXPECT_EQ(Framework(dir)["interstitialCount"].get<int>(), 0);
   EXPECT_FALSE(game.main->InterstitialIntervalTimer()->IsCompleted());
+  for (auto& [level, line] : log.lines) EXPECT_LT(level, engine::LogLevel::Error) << line;
 }
 
 }  // namespace
