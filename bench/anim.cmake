@@ -1,0 +1,1 @@
+crumble_bench(bench_anim DEPS engine_anim)
