@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "ServiceTestScene.h"
+#include "engine/device/Screen.h"
+
+using namespace servicetest;
+
+namespace {
+
+struct Resolution : ::testing::Test {
+  void StartOn(int w, int h, float dpi) {
+    s.scene.EnsureSystem<engine::Screen>().Set(w, h, dpi);
+    s.Start();
+  }
+  int Shadow() const { return s.service->ActivePipelineAsset()->mainLightShadowmapResolution; }
+  ServiceScene s;
+};
+
+TEST_F(Resolution, DensityIsClampedBetweenTheShortSideMinimumAndThePhysicalScreen) {
+  StartOn(1080, 2340, 420);
+  EXPECT_NEAR(s.service->RenderScale(), 250.0f / 420.0f, 1e-6f);
+  EXPECT_EQ(s.service->ScreenWidth(), 643);
+  EXPECT_EQ(s.service->ScreenHeight(), 1393);
+  EXPECT_EQ(Shadow(), 2048);
+
+  s.service->UpdateResolution(150, 1);
+  EXPECT_FLOAT_EQ(s.service->RenderScale(), 480.0f / 1080.0f);
+  EXPECT_EQ(s.service->ScreenWidth(), 480);
+
+  EXPECT_FLOAT_EQ(s.service->UpdateResolution(500, 1), 420.0f);
+  EXPECT_FLOAT_EQ(s.service->RenderScale(), 1.0f);
+  EXPECT_EQ(Shadow(), 4096);  // 2340 fits under 4096
+
+  s.service->UpdateResolution(250, 3);  // no such multisample count
+  EXPECT_EQ(s.service->ActivePipelineAsset()->msaaSampleCount, 1);
+}
+
+TEST_F(Resolution, AScreenLargerThanEveryShadowMapTakesTheLargest) {
+  StartOn(2500, 5000, 400);
+  s.service->UpdateResolution(400, 1);
+  EXPECT_EQ(Shadow(), 4096);
+}
+
+TEST_F(Resolution, LandscapeShortSideIsRaisedToTheMinimum) {
+  StartOn(2340, 1080, 420);
+  s.service->UpdateResolution(150, 1);
+  EXPECT_EQ(s.service->ScreenHeight(), 480);
+  EXPECT_FLOAT_EQ(s.service->RenderScale(), 480.0f / 1080.0f);
+}
+
+TEST_F(Resolution, OneStepPerLevelFromTheAverageFrameTime) {
+  StartOn(1080, 2340, 420);
+  auto record = [] { return nlohmann::json::parse(engine::StoredSettings::Shared().GetString(SystemService::saveDataStorageKey)); };
+  s.service->TryChangeResolution(16.0);  // fast, below the physical density: denser
+  EXPECT_NEAR(record()["renderDpi"].get<float>(), 275.0f, 0.01f);
+  EXPECT_EQ(record()["msaa"].get<int>(), 1);
+  // 10 % per level until the screen's own density caps it; multisampling only then.
+  int steps = 1;
+  while (record()["renderDpi"].get<float>() < 420.0f && steps < 20) {
+    s.service->TryChangeResolution(16.0);
+    ++steps;
+    EXPECT_EQ(record()["msaa"].get<int>(), 1);
+  }
+  EXPECT_EQ(steps, 6);  // 250, 275, 302.5, 332.75, 366.03, 402.63, then 420
+  EXPECT_EQ(record()["msaa"].get<int>(), 1);
+  s.service->TryChangeResolution(16.0);
+  EXPECT_EQ(record()["msaa"].get<int>(), 2);
+  s.service->TryChangeResolution(16.0);
+  s.service->TryChangeResolution(16.0);
+  EXPECT_EQ(record()["msaa"].get<int>(), 4);
+
+  s.service->TryChangeResolution(25.0);  // 40 fps gives multisampling back first
+  EXPECT_EQ(record()["msaa"].get<int>(), 2);
+  s.service->TryChangeResolution(25.0);
+  EXPECT_EQ(record()["msaa"].get<int>(), 1);
+  s.service->TryChangeResolution(25.0);
+  EXPECT_FLOAT_EQ(record()["renderDpi"].get<float>(), 420.0f);
+  s.service->TryChangeResolution(50.0);  // 20 fps at msaa 1: less dense
+  EXPECT_NEAR(record()["renderDpi"].get<float>(), 378.0f, 0.01f);
+}
+
+}  // namespace
