@@ -16,6 +16,7 @@
 #include "voxel/mesh/MeshUtilities.h"
 #include "voxel/mesh/SkinnedMeshBoneWeightReducer.h"
 #include "voxel/mesh/VoxelMeshAttributes.h"
+#include "voxel/mesh/VoxelsBounds.h"
 
 namespace VoxelBake {
 namespace {
@@ -181,6 +182,15 @@ std::vector<int> DistanceThroughBody(const std::vector<Voxel>& voxels, const std
 
 Vector3 VoxelCentre(const Voxel& v, float size) { return Vector3{float(v.x), float(v.y), float(v.z)} * size; }
 
+MeshVoxelization::VoxelsBounds BoundsOf(const std::vector<MeshVoxelization::VoxelBodyVoxel>& voxels, float size) {
+  Vector3Int lo = voxels.front().Coord, hi = lo;
+  for (const auto& v : voxels) {
+    lo = {std::min(lo.x, v.Coord.x), std::min(lo.y, v.Coord.y), std::min(lo.z, v.Coord.z)};
+    hi = {std::max(hi.x, v.Coord.x), std::max(hi.y, v.Coord.y), std::max(hi.z, v.Coord.z)};
+  }
+  return {lo, hi, Vector3{float(lo.x + hi.x), float(lo.y + hi.y), float(lo.z + hi.z)} * (0.5f * size)};
+}
+
 // Direction a bone's parts are sliced across: towards its first child, else towards its own
 // voxels, else its parent's.
 Vector3 BoneAxis(const VoxelBodyData& body, int bone, const std::vector<Vector3>& boneCentroid, const std::vector<int>& boneVoxels) {
@@ -328,13 +338,12 @@ VoxelBodyData VoxelBodyBaker::Bake(const SourceModel& source, const std::string&
     const PartDraft& draft = grouping.Parts[p];
     part.Name = engine::Str("Parts_", static_cast<unsigned long>(p));
     part.Bone = draft.Bone;
-    Vector3Int lo = voxels[draft.Voxels.front()].Coord(), hi = lo;
-    for (int v : draft.Voxels) {
-      lo = {std::min(lo.x, voxels[v].x), std::min(lo.y, voxels[v].y), std::min(lo.z, voxels[v].z)};
-      hi = {std::max(hi.x, voxels[v].x), std::max(hi.y, voxels[v].y), std::max(hi.z, voxels[v].z)};
-      part.Voxels.push_back({voxels[v].Coord(), voxels[v].Uvs.front()});
-    }
-    part.Position = Vector3{float(lo.x + hi.x), float(lo.y + hi.y), float(lo.z + hi.z)} * (0.5f * s);
+    for (int v : draft.Voxels) part.Voxels.push_back({voxels[v].Coord(), voxels[v].Uvs.front()});
+    // The part's frame sits at the centre of its voxels' bounds; its box collider fills them.
+    const MeshVoxelization::VoxelsBounds bounds = BoundsOf(part.Voxels, s);
+    const Vector3Int& lo = bounds.CoordsMin;
+    const Vector3Int& hi = bounds.CoordsMax;
+    part.Position = bounds.Center;
     part.BoxCenter = {};
     part.BoxSize = Vector3{float(hi.x - lo.x + 1), float(hi.y - lo.y + 1), float(hi.z - lo.z + 1)} * s;
     part.VoxelsCount = static_cast<int>(draft.Voxels.size());

@@ -1,0 +1,1 @@
+crumble_bench(bench_voxel DEPS voxel_bake_core)
