@@ -20,13 +20,14 @@ void TrailRenderer::LateUpdate() {
   points_.erase(std::remove_if(points_.begin(), points_.end(), expired), points_.end());
   if (!emitting) return;
   Vector3 here = transform().position();
-  // The newest point rides with the object until it is far enough to leave a new one behind.
-  if (points_.size() >= 2 &&
-      Vector3::Distance(points_[points_.size() - 2].position, here) < minVertexDistance) {
-    points_.back().position = here;
+  // The last point is the head: it rides with the object and stays young. Once the object is
+  // minVertexDistance away from the newest fixed point, the head stays behind as a fixed point.
+  if (points_.size() < 2) {
+    points_.assign(2, {here, t});
     return;
   }
-  points_.push_back({here, t});
+  points_.back() = {here, t};
+  if (Vector3::Distance(points_[points_.size() - 2].position, here) >= minVertexDistance) points_.push_back({here, t});
 }
 
 }  // namespace engine
