@@ -2,6 +2,8 @@
 // Shared fixtures of the game-flow tests: a private data folder, a log recorder and a frame loop.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <utility>
