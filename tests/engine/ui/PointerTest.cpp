@@ -6,6 +6,7 @@
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 
 namespace engine::ui {
@@ -138,6 +139,33 @@ TEST(PointerTest, ToggleFlipsOnClickAndShowsItsCheckMark) {
   toggle.SetIsOnWithoutNotify(true);
   EXPECT_EQ(changes, (std::vector<bool>{true, false}));
   EXPECT_TRUE(mark.enabled());
+}
+
+TEST(PointerTest, SliderFollowsThePressAndDragAlongItsWidth) {
+  UITestScene ui;
+  GameObject& g = ui.Element("Slider");
+  UITestScene::Rect(g).Pin({0, 0}, {500, 50}, {100, 100}, {0, 0});
+  g.AddComponent<Image>();
+  GameObject& fill = ui.Element("Fill", &g);
+  fill.AddComponent<Image>();
+  Slider& slider = g.AddComponent<Slider>();
+  slider.minValue = 0;
+  slider.maxValue = 10;
+  slider.wholeNumbers = true;
+  slider.fillRect = &UITestScene::Rect(fill);
+  std::vector<float> values;
+  slider.onValueChanged += [&](float v) { values.push_back(v); };
+  ui.Press({200, 120});  // a fifth of the way
+  EXPECT_FLOAT_EQ(slider.value(), 2.0f);
+  ui.Drag({390, 120});
+  ui.Drag({900, 120});  // past the end: clamped
+  ui.Release({900, 120});
+  EXPECT_FLOAT_EQ(slider.value(), 10.0f);
+  EXPECT_EQ(values, (std::vector<float>{2, 6, 10}));
+  slider.SetValueWithoutNotify(5);
+  ui.Frame();
+  EXPECT_FLOAT_EQ(UITestScene::Rect(fill).screenRect().width, 250.0f);
+  EXPECT_EQ(values.size(), 3u);
 }
 
 class DropdownTest : public ::testing::Test {
