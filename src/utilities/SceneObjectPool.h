@@ -1,8 +1,12 @@
 #pragma once
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "engine/assets/Assets.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 
@@ -29,6 +33,11 @@ class SceneObjectPool {
     }
   }
 
+  // Copies of the template at a resource path. A copy without a T on its root is destroyed and
+  // left out, with an error naming the template.
+  SceneObjectPool(engine::Scene& scene, const std::string& templatePath, int poolNum, engine::Transform* parent)
+      : SceneObjectPool(scene, SpawnFromTemplate(scene, templatePath), poolNum, parent) {}
+
   const std::vector<engine::Ref<T>>& PoolObjects() const { return _poolObjects; }
   engine::GameObject* RootObj() const { return _rootObj.Get(); }
   int PoolNum() const { return _poolNum; }
@@ -52,6 +61,17 @@ class SceneObjectPool {
   }
 
  private:
+  static SpawnFunction SpawnFromTemplate(engine::Scene& scene, const std::string& templatePath) {
+    return [&scene, templatePath](engine::Transform& root) -> T* {
+      engine::GameObject* copy = scene.EnsureSystem<engine::Assets>().Instantiate(templatePath, &root);
+      if (!copy) return nullptr;
+      if (T* t = copy->GetComponent<T>()) return t;
+      engine::Log::Error("[SceneObjectPool] " + templatePath + " does not carry the pooled component");
+      scene.DestroyImmediate(*copy);
+      return nullptr;
+    };
+  }
+
   engine::Ref<engine::GameObject> _rootObj;
   int _poolNum;
   int _currentPickIndex = 0;

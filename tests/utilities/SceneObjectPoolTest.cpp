@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "engine/assets/FieldCodec.h"
 #include "engine/core/Scene.h"
 #include "utilities/SceneObjectPool.h"
 
@@ -42,6 +46,25 @@ TEST(SceneObjectPool, AnEmptyPoolPicksNothing) {
   Utilities::SceneObjectPool<Effect> pool(scene, [](engine::Transform&) -> Effect* { return nullptr; }, 2, nullptr);
   EXPECT_TRUE(pool.PoolObjects().empty());
   EXPECT_EQ(pool.PickObject(), nullptr);
+}
+
+TEST(SceneObjectPool, SpawnsCopiesOfATemplateByResourcePath) {
+  namespace fs = std::filesystem;
+  engine::RegisterType<Effect>("Test::PoolEffect").Field("id", &Effect::id);
+  const fs::path root = fs::temp_directory_path() / ("crumble-pool-" + std::to_string(::getpid()));
+  fs::create_directories(root / "Fx");
+  std::ofstream(root / "Fx" / "Spark.json") << R"({"name": "Spark", "components": [{"type": "Test::PoolEffect", "fields": {"id": 7}}]})";
+  std::ofstream(root / "Fx" / "Plain.json") << R"({"name": "Plain"})";
+  engine::Scene scene;
+  scene.EnsureSystem<engine::Assets>().SetRoot(root);
+  Utilities::SceneObjectPool<Effect> sparks(scene, std::string("Fx/Spark"), 2, nullptr);
+  ASSERT_EQ(sparks.PoolObjects().size(), 2u);
+  EXPECT_EQ(sparks.PickObject()->id, 7);
+  EXPECT_EQ(sparks.PoolObjects()[0]->gameObject().transform().parent(), &sparks.RootObj()->transform());
+  Utilities::SceneObjectPool<Effect> plain(scene, std::string("Fx/Plain"), 2, nullptr);
+  EXPECT_TRUE(plain.PoolObjects().empty());
+  EXPECT_EQ(plain.RootObj()->transform().childCount(), 0);
+  fs::remove_all(root);
 }
 
 }  // namespace
