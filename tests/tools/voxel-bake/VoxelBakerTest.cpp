@@ -8,6 +8,7 @@
 #include <functional>
 #include <set>
 #include <sstream>
+#include <unistd.h>
 
 #include "BakeError.h"
 #include "GltfModelWriter.h"
@@ -30,7 +31,8 @@ namespace {
 const fs::path CONTENT = CRUMBLE_CONTENT_DIR;
 
 fs::path TempDir(const std::string& name) {
-  const fs::path dir = fs::temp_directory_path() / ("voxel_bake_test_" + name);
+  // The process id keeps builds that run the tests side by side apart.
+  const fs::path dir = fs::temp_directory_path() / ("voxel_bake_test_" + name + "_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 #include "voxel/mesh/VoxelBodyFile.h"
 
@@ -57,7 +58,7 @@ VoxelBodyData SmallBody() {
 class VoxelBodyFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("voxel_body_file_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+    dir = fs::temp_directory_path() / ("voxel_body_file_" + std::to_string(::getpid()) + "_" +
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     ASSERT_EQ(VoxelBodyFile::Save(SmallBody(), dir), "");
