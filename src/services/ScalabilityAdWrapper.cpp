@@ -71,7 +71,7 @@ void ScalabilityAdWrapper::OnMediationSdkInitialized() {
   mediationSdkInitComplete = true;
   engine::AdMediation& ads = scene().EnsureSystem<engine::SdkServices>().ads();
   if (HasValue(adKeys->BannerAdUnitId())) {
-    const std::string& unit = *adKeys->BannerAdUnitId();
+    const std::string unit = *adKeys->BannerAdUnitId();
     ads.CreateBanner(unit, engine::BannerPosition::BottomCenter);
     ads.SetBannerBackgroundColor(unit, 1.0f, 1.0f, 1.0f, 0.8f);
     ads.ShowBanner(unit);
