@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/anim/Animator.h"
+#include "engine/app/FrameLoop.h"
 #include "engine/assets/Assets.h"
 #include "engine/content/EngineTypes.h"
 #include "engine/core/Scene.h"
@@ -37,18 +38,9 @@ class ActiveRagdollTest : public ::testing::Test {
     controller_->OnBrokenJoint.Subscribe([this](ActiveRagdollJoint* j) { broken_.push_back(j->gameObject().name()); });
   }
 
-  void Step(int n) {
-    for (int i = 0; i < n; ++i) {
-      Time& t = scene_.time();
-      t.BeginFrame(0.02f);
-      while (t.NextFixedStep()) {
-        scene_.RunFixedUpdate();
-        t.EndFixedStep();
-      }
-      scene_.RunUpdate();
-      scene_.RunLateUpdate();
-      t.EndFrame();
-    }
+  void Step(int frames) {
+    FrameLoop loop(scene_);
+    for (int i = 0; i < frames; ++i) loop.RunFrame(0.02f);
   }
 
   ActiveRagdollJoint* Joint(HumanBodyBones bone) {
