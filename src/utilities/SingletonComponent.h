@@ -23,7 +23,7 @@ class SingletonComponent : public engine::Component {
   // Components that override Awake call this first and stop when isDestroying() turns true.
   void Awake() override {
     if (!Cache()) {
-      Cache() = engine::Ref<T>(scene().FindObjectOfType<T>());
+      Cache() = engine::Ref<T>(scene().template FindObjectOfType<T>());
       if (!Cache()) Cache() = engine::Ref<T>(static_cast<T*>(this));
       return;
     }
