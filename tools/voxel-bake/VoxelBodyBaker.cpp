@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -10,6 +9,7 @@
 #include <unordered_map>
 
 #include "BakeError.h"
+#include "PartGrouping.h"
 #include "SurfaceVoxelizer.h"
 #include "engine/core/Format.h"
 #include "voxel/mesh/DestructibleVoxelGroup.h"
@@ -33,115 +33,12 @@ using MeshVoxelization::VoxelCoord;
 using MeshVoxelization::VoxelCoordHash;
 using MeshVoxelization::VoxelFaceDirection;
 
-int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-
-// A part while it is being grouped: its bone, the grid cell it was cut from and its voxels
-// (indices into the voxel list, ascending).
-struct PartDraft {
-  int Bone = -1;
-  Vector3Int Cell;
-  std::vector<int> Voxels;
-};
-
-struct Grouping {
-  std::vector<PartDraft> Parts;
-  std::vector<int> PartOfVoxel;
-};
-
-int CellAlong(Vector3Int cell, int axis) { return axis == 0 ? cell.x : axis == 1 ? cell.y : cell.z; }
-
 // The grid axis a direction runs along, -1 when it runs obliquely.
 int GridAxis(Vector3 direction) {
   if (std::fabs(direction.x) >= 0.9f) return 0;
   if (std::fabs(direction.y) >= 0.9f) return 1;
   if (std::fabs(direction.z) >= 0.9f) return 2;
   return -1;
-}
-
-constexpr std::array<Vector3Int, 6> FACE_STEPS = {{{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}}};
-
-// Parts are the face-connected pieces of each bone inside cells of partSize^3 voxels; pieces
-// smaller than half a cell join the smallest touching part of the same bone in the same slice
-// (sliceAxis: the grid axis a bone is sliced across, -1 when it runs obliquely), so that a slice
-// of parts stays a clean cross-section.
-Grouping GroupVoxels(const std::vector<Voxel>& voxels, const std::vector<int>& boneOfVoxel, int partSize,
-                     const std::function<int(int bone)>& sliceAxis) {
-  std::unordered_map<VoxelCoord, int, VoxelCoordHash> indexOf;
-  for (std::size_t i = 0; i < voxels.size(); ++i) indexOf.emplace(voxels[i].Coord(), static_cast<int>(i));
-  auto cellOf = [&](const Voxel& v) {
-    return Vector3Int{FloorDiv(v.x, partSize), FloorDiv(v.y, partSize), FloorDiv(v.z, partSize)};
-  };
-  // Ordered by bone, then cell (y, x, z), so that parts come out in a stable, readable order.
-  std::map<std::array<int, 4>, std::vector<int>> cells;
-  for (std::size_t i = 0; i < voxels.size(); ++i) {
-    const Vector3Int c = cellOf(voxels[i]);
-    cells[{boneOfVoxel[i], c.y, c.x, c.z}].push_back(static_cast<int>(i));
-  }
-
-  Grouping g;
-  g.PartOfVoxel.assign(voxels.size(), -1);
-  for (const auto& [key, members] : cells) {
-    for (int seed : members) {
-      if (g.PartOfVoxel[seed] >= 0) continue;
-      PartDraft part;
-      part.Bone = key[0];
-      part.Cell = {key[2], key[1], key[3]};
-      const int id = static_cast<int>(g.Parts.size());
-      std::vector<int> stack{seed};
-      g.PartOfVoxel[seed] = id;
-      while (!stack.empty()) {
-        const int v = stack.back();
-        stack.pop_back();
-        part.Voxels.push_back(v);
-        for (const Vector3Int& step : FACE_STEPS) {
-          auto it = indexOf.find(voxels[v].Coord() + step);
-          if (it == indexOf.end()) continue;
-          const int n = it->second;
-          if (g.PartOfVoxel[n] >= 0 || boneOfVoxel[n] != part.Bone || !(cellOf(voxels[n]) == part.Cell)) continue;
-          g.PartOfVoxel[n] = id;
-          stack.push_back(n);
-        }
-      }
-      std::sort(part.Voxels.begin(), part.Voxels.end());
-      g.Parts.push_back(std::move(part));
-    }
-  }
-
-  const std::size_t minVoxels = static_cast<std::size_t>(std::max(1, partSize * partSize * partSize / 2));
-  for (std::size_t p = 0; p < g.Parts.size(); ++p) {
-    PartDraft& small = g.Parts[p];
-    if (small.Voxels.empty() || small.Voxels.size() >= minVoxels) continue;
-    int target = -1;
-    for (int v : small.Voxels) {
-      for (const Vector3Int& step : FACE_STEPS) {
-        auto it = indexOf.find(voxels[v].Coord() + step);
-        if (it == indexOf.end()) continue;
-        const int q = g.PartOfVoxel[it->second];
-        if (q == static_cast<int>(p) || g.Parts[q].Bone != small.Bone) continue;
-        const int axis = sliceAxis(small.Bone);
-        if (axis >= 0 && CellAlong(g.Parts[q].Cell, axis) != CellAlong(small.Cell, axis)) continue;
-        if (target < 0 || g.Parts[q].Voxels.size() < g.Parts[target].Voxels.size() ||
-            (g.Parts[q].Voxels.size() == g.Parts[target].Voxels.size() && q < target)) {
-          target = q;
-        }
-      }
-    }
-    if (target < 0) continue;
-    PartDraft& into = g.Parts[target];
-    for (int v : small.Voxels) g.PartOfVoxel[v] = target;
-    into.Voxels.insert(into.Voxels.end(), small.Voxels.begin(), small.Voxels.end());
-    std::sort(into.Voxels.begin(), into.Voxels.end());
-    small.Voxels.clear();
-  }
-
-  Grouping packed;
-  packed.PartOfVoxel.assign(voxels.size(), -1);
-  for (PartDraft& part : g.Parts) {
-    if (part.Voxels.empty()) continue;
-    for (int v : part.Voxels) packed.PartOfVoxel[v] = static_cast<int>(packed.Parts.size());
-    packed.Parts.push_back(std::move(part));
-  }
-  return packed;
 }
 
 // Chamfer distance through the body (26-connected steps of 10, 14 and 17 per voxel) from the
@@ -232,6 +129,7 @@ VoxelBodyData VoxelBodyBaker::Bake(const SourceModel& source, const std::string&
   if (settings.PartSize < 1 || settings.PartSize > 16) throw BakeError("the part size must be 1 to 16 voxels");
   const bool skinned = !settings.Static;
   if (skinned && !source.Skinned) throw BakeError(file + ": no skin");
+  if (skinned && source.Mesh.BoneWeights.size() != source.Mesh.Vertices.size()) throw BakeError(file + ": no skin weights");
   const float s = settings.VoxelSize;
 
   VoxelBodyData body;
@@ -301,7 +199,7 @@ VoxelBodyData VoxelBodyBaker::Bake(const SourceModel& source, const std::string&
   // A prop is sliced in horizontal layers.
   auto axisOf = [&](int bone) { return bone >= 0 ? boneAxis[bone] : Vector3::up(); };
 
-  const Grouping grouping = GroupVoxels(voxels, boneOfVoxel, settings.PartSize, [&](int bone) { return GridAxis(axisOf(bone)); });
+  const PartGrouping grouping = PartGrouping::Group(voxels, boneOfVoxel, settings.PartSize, [&](int bone) { return GridAxis(axisOf(bone)); });
   const std::size_t partCount = grouping.Parts.size();
 
   // The cubes, grouped by part; every cube is in the set being built, so each gets its faces.
@@ -446,7 +344,7 @@ VoxelBodyData VoxelBodyBaker::Bake(const SourceModel& source, const std::string&
     const int gridAxis = GridAxis(axis);
     int slice;
     if (gridAxis >= 0) {
-      slice = CellAlong(draft.Cell, gridAxis);
+      slice = PartGrouping::CellAlong(draft.Cell, gridAxis);
     } else {
       const Vector3 origin = draft.Bone >= 0 ? body.Bones[draft.Bone].BindPosition : Vector3{};
       slice = static_cast<int>(std::floor(Vector3::Dot(body.Parts[p].Position - origin, axis) / (settings.PartSize * s)));
