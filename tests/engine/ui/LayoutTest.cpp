@@ -121,6 +121,18 @@ TEST(LayoutTest, CanvasesDrawIntoTheirSortingLayerAndAreRebuiltEachFrame) {
   top.SetActive(false);
   ui.Frame();
   EXPECT_EQ(ui.Layer(0).size(), 1u);
+
+  // A nested canvas draws as part of its parent unless it overrides the sorting.
+  GameObject& nested = ui.Element("Nested");
+  Canvas& nestedCanvas = nested.AddComponent<Canvas>();
+  ui.Element("C", &nested).AddComponent<Image>();
+  ui.Frame();
+  EXPECT_EQ(ui.Layer(0).size(), 2u);
+  nestedCanvas.overrideSorting = true;
+  nestedCanvas.sortingOrder = 7;
+  ui.Frame();
+  EXPECT_EQ(ui.Layer(0).size(), 1u);
+  EXPECT_EQ(ui.Layer(7).size(), 1u);
 }
 
 TEST(LayoutTest, GaugeMaterialShowsOnlyTheFilledShare) {
