@@ -20,12 +20,8 @@ namespace Orvane::HyperCasual {
 
 void RegisterServicesTypes() {
   using engine::RegisterType;
-  RegisterType<RenderPipelineAsset>("Orvane::HyperCasual::RenderPipelineAsset")
-      .Field("name", &RenderPipelineAsset::name)
-      .Field("mainLightShadowmapResolution", &RenderPipelineAsset::mainLightShadowmapResolution);
   using RS = SystemService::ResolutionSettings;
   RegisterType<RS>("Orvane::HyperCasual::SystemService::ResolutionSettings")
-      .Field("pipelineAssets", &RS::pipelineAssets)
       .Field("defaultRenderDpi", &RS::defaultRenderDpi)
       .Field("minVmin", &RS::minVmin)
       .Field("enabledForceRenderScale", &RS::enabledForceRenderScale)

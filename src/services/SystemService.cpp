@@ -12,6 +12,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/device/Screen.h"
+#include "engine/render/GraphicsSettings.h"
+#include "engine/render/RenderPipelineAsset.h"
 #include "engine/device/SystemInfo.h"
 #include "engine/sdk/AdMediation.h"
 #include "engine/sdk/SdkServices.h"
@@ -340,34 +342,43 @@ float SystemService::UpdateResolution(float dpi, int msaa) {
   const float longer = std::max(rw, rh);
 
   auto& assets = resolutionSettings.pipelineAssets;
+  auto shadow = [&assets](int i) { return assets[i] ? assets[i]->mainLightShadowmapResolution() : 0; };
   int chosen = -1, reported = -1;
-  for (int i = 0; i < static_cast<int>(assets.size()); ++i) {
-    const float res = static_cast<float>(assets[i].mainLightShadowmapResolution);
-    if (res > longer && (chosen < 0 || assets[i].mainLightShadowmapResolution < assets[chosen].mainLightShadowmapResolution))
-      chosen = i;
-  }
+  for (int i = 0; i < static_cast<int>(assets.size()); ++i)
+    if (assets[i] && static_cast<float>(shadow(i)) > longer && (chosen < 0 || shadow(i) < shadow(chosen))) chosen = i;
   reported = chosen;
   if (chosen < 0)
     for (int i = 0; i < static_cast<int>(assets.size()); ++i)
-      if (chosen < 0 || assets[i].mainLightShadowmapResolution > assets[chosen].mainLightShadowmapResolution) chosen = i;
+      if (assets[i] && (chosen < 0 || shadow(i) > shadow(chosen))) chosen = i;
 
   if (msaa != 1 && msaa != 2 && msaa != 4) msaa = 1;
   Log::Info(Str("SetReso: physicalDpi=", physicalDpi, " settingDpi=", dpi, " ", w, "x", h, " scale=", renderScale,
-                " shadow=", chosen >= 0 ? assets[chosen].mainLightShadowmapResolution : 0, " msaa=", msaa, " index=", reported));
+                " shadow=", chosen >= 0 ? shadow(chosen) : 0, " msaa=", msaa, " index=", reported));
   if (chosen < 0) {
     Log::Error("[SystemService.UpdateResolution] resolutionSettings.pipelineAssets is empty");
   } else {
-    RenderPipelineAsset& asset = assets[chosen];
-    asset.msaaSampleCount = msaa;
-    asset.renderScale = resolutionSettings.enabledForceRenderScale ? resolutionSettings.forceRenderScale : 1.0f;
+    // The screen resolution comes down rather than the pipeline's own scale, so that every
+    // later pass and screen effect works at the reduced size.
+    engine::RenderPipelineAsset& asset = *assets[chosen];
+    asset.SetMsaaSampleCount(msaa);
+    auto& graphics = scene().EnsureSystem<engine::GraphicsSettings>();
+    graphics.SetResolution(ScreenWidth(), ScreenHeight());
+    asset.SetRenderScale(1.0f);
+    graphics.SetRenderPipeline(assets[chosen]);
+    if (resolutionSettings.enabledForceRenderScale) asset.SetRenderScale(resolutionSettings.forceRenderScale);
   }
   activePipelineIndex = chosen;
   return renderScale * physicalDpi;
 }
 
-const RenderPipelineAsset* SystemService::ActivePipelineAsset() const {
+const engine::RenderPipelineAsset* SystemService::ActivePipelineAsset() const {
   if (activePipelineIndex < 0 || activePipelineIndex >= static_cast<int>(resolutionSettings.pipelineAssets.size())) return nullptr;
-  return &resolutionSettings.pipelineAssets[activePipelineIndex];
+  return resolutionSettings.pipelineAssets[activePipelineIndex].get();
+}
+
+std::vector<std::shared_ptr<engine::RenderPipelineAsset>> SystemService::ResolutionSettings::DefaultPipelineAssets() {
+  return {std::make_shared<engine::RenderPipelineAsset>("Low", 1024), std::make_shared<engine::RenderPipelineAsset>("Medium", 2048),
+          std::make_shared<engine::RenderPipelineAsset>("High", 4096)};
 }
 
 void SystemService::TryChangeResolution(double avgFrameTime) {

@@ -13,9 +13,9 @@
 #include "engine/core/Event.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
-#include "services/RenderPipelineAsset.h"
 
 namespace engine {
+class RenderPipelineAsset;
 class Sequence;
 class Transform;
 }  // namespace engine
@@ -55,7 +55,9 @@ class SystemService : public engine::Component, public IVibrator {
   using AbTestEntries = std::span<const std::optional<AbTestEntry>>;
 
   struct ResolutionSettings {
-    std::vector<RenderPipelineAsset> pipelineAssets{{"Low", 1024}, {"Medium", 2048}, {"High", 4096}};
+    // Prepared render configurations by shadow-map size; at least one is required.
+    std::vector<std::shared_ptr<engine::RenderPipelineAsset>> pipelineAssets = DefaultPipelineAssets();
+    static std::vector<std::shared_ptr<engine::RenderPipelineAsset>> DefaultPipelineAssets();
     float defaultRenderDpi = 250.0f;
     int minVmin = 480;
     bool enabledForceRenderScale = false;
@@ -190,7 +192,7 @@ class SystemService : public engine::Component, public IVibrator {
   void TryChangeResolution(double avgFrameTime);
   float RenderScale() const { return renderScale; }
   // The pipeline asset chosen by the last UpdateResolution (nothing before the first).
-  const RenderPipelineAsset* ActivePipelineAsset() const;
+  const engine::RenderPipelineAsset* ActivePipelineAsset() const;
 
  private:
   void InitializeAbTests(AbTestEntries entries);

@@ -4,6 +4,8 @@
 
 #include "ServiceTestScene.h"
 #include "engine/device/Screen.h"
+#include "engine/render/GraphicsSettings.h"
+#include "engine/render/RenderPipelineAsset.h"
 
 using namespace servicetest;
 
@@ -14,7 +16,7 @@ struct Resolution : ::testing::Test {
     s.scene.EnsureSystem<engine::Screen>().Set(w, h, dpi);
     s.Start();
   }
-  int Shadow() const { return s.service->ActivePipelineAsset()->mainLightShadowmapResolution; }
+  int Shadow() const { return s.service->ActivePipelineAsset()->mainLightShadowmapResolution(); }
   ServiceScene s;
 };
 
@@ -24,6 +26,12 @@ TEST_F(Resolution, DensityIsClampedBetweenTheShortSideMinimumAndThePhysicalScree
   EXPECT_EQ(s.service->ScreenWidth(), 643);
   EXPECT_EQ(s.service->ScreenHeight(), 1393);
   EXPECT_EQ(Shadow(), 2048);
+  // The renderer renders at the reduced screen size with the chosen pipeline.
+  auto& graphics = s.scene.EnsureSystem<engine::GraphicsSettings>();
+  EXPECT_EQ(graphics.resolutionWidth(), 643);
+  EXPECT_EQ(graphics.resolutionHeight(), 1393);
+  EXPECT_EQ(graphics.renderPipeline().get(), s.service->ActivePipelineAsset());
+  EXPECT_EQ(graphics.renderPipeline()->renderScale(), 1.0f);
 
   s.service->UpdateResolution(150, 1);
   EXPECT_FLOAT_EQ(s.service->RenderScale(), 480.0f / 1080.0f);
@@ -34,7 +42,7 @@ TEST_F(Resolution, DensityIsClampedBetweenTheShortSideMinimumAndThePhysicalScree
   EXPECT_EQ(Shadow(), 4096);  // 2340 fits under 4096
 
   s.service->UpdateResolution(250, 3);  // no such multisample count
-  EXPECT_EQ(s.service->ActivePipelineAsset()->msaaSampleCount, 1);
+  EXPECT_EQ(s.service->ActivePipelineAsset()->msaaSampleCount(), 1);
 }
 
 TEST_F(Resolution, AScreenLargerThanEveryShadowMapTakesTheLargest) {
