@@ -170,6 +170,28 @@ TEST(VoxelBodyBaker, TouchingIncludesEdgesAndCornersAndSlicesFollowTheGround) {
   EXPECT_EQ(rows.Parts[0].VoxelsCount, 4);
 }
 
+TEST(GltfSourceReader, ForwardAxisTurnsTheModelIntoTheGameFrame) {
+  // The pillar stands 2 m along the file's +Y. Read as facing +Y (Z up), that axis becomes
+  // forward, so the pillar lies along +Z.
+  const std::string pillar = (CONTENT / "Models" / "Pillar.glb").string();
+  auto extent = [&](VoxelSourceMeshForward forward) {
+    const SourceModel model = GltfSourceReader::Read(pillar, forward, false);
+    Vector3 lo = model.Mesh.Vertices[0], hi = lo;
+    for (const Vector3& v : model.Mesh.Vertices) {
+      lo = Vector3::Min(lo, v);
+      hi = Vector3::Max(hi, v);
+    }
+    return std::pair{lo, hi};
+  };
+  const auto [upLo, upHi] = extent(VoxelSourceMeshForward::PositiveZ);
+  EXPECT_NEAR(upHi.y - upLo.y, 2.0f, 1e-5f);
+  EXPECT_NEAR(upLo.y, 0, 1e-5f);
+  const auto [lyingLo, lyingHi] = extent(VoxelSourceMeshForward::PositiveY);
+  EXPECT_NEAR(lyingLo.z, 0, 1e-5f);
+  EXPECT_NEAR(lyingHi.z, 2.0f, 1e-5f);
+  EXPECT_NEAR(lyingHi.y - lyingLo.y, 0.72f, 1e-5f);
+}
+
 TEST(VoxelBodyBaker, CommittedHumanoidHasTheFighterStructure) {
   const VoxelBodyData& body = CommittedHumanoid();
   EXPECT_GE(body.VoxelsCount(), 2000);
