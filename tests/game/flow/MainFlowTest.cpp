@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "audio/SoundManager.h"
+#include "audio/SoundWrapper.h"
 #include "engine/assets/FieldCodec.h"
 #include "engine/core/Random.h"
 #include "game/flow/ABTestParameters.h"
@@ -159,10 +161,14 @@ TEST(Main, ToggleButtonsFlipTheSwitchesAndStoreThem) {
   flowtest::LogRecorder log;
   Game_ game;
   const std::string stored = dir.Stored(kSaveKey);
-  EXPECT_TRUE(game.UI().MutedEnabled() == false);  // a new save is muted: the button shows sound off
+  auto* sounds = game.scene->FindObjectOfType<Orvane::SoundManager>();
+  ASSERT_NE(sounds, nullptr);
+  EXPECT_FALSE(game.UI().MutedEnabled());  // a new save is muted: the button shows sound off
+  EXPECT_TRUE(sounds->Muted());
   game.UI().OnPointerDownMutedToggleButton();
   EXPECT_EQ(dir.Stored(kSaveKey), R"({"LevelIndex":0,"ClearedLevelNum":0,"SeMuted":false})");
   EXPECT_TRUE(game.UI().MutedEnabled());
+  EXPECT_FALSE(sounds->Muted());
   game.UI().OnPointerDownMutedToggleButton();
   EXPECT_EQ(dir.Stored(kSaveKey), stored);
 
@@ -241,19 +247,27 @@ TEST(Main, ClearsAdvanceAndWrapWhileFailuresReplayWithStrongerWeapons) {
   Game_ game(content.root);
   ASSERT_NE(game.main, nullptr);
   auto& attrs = Script().attributes;
+  // Plays one attempt; returns the frames the result took to lead to the next load.
   auto play = [&](Outcome outcome) {
     Script().next = Outcome::None;
     EXPECT_TRUE(game.RunUntil(GameState::Playing));
     Script().next = outcome;
     GameState result = outcome == Outcome::Clear ? GameState::Completed : GameState::Failed;
     EXPECT_TRUE(game.RunUntil(result, 20));
+    const auto start = game.loop.framesRun();
     EXPECT_TRUE(game.RunUntil(GameState::Loading, 400));  // result display, then the next load
+    return game.loop.framesRun() - start;
   };
+  auto* sound = game.scene->FindObjectOfType<Game::SoundWrapper>();
+  ASSERT_NE(sound, nullptr);
 
-  play(Outcome::Fail);
+  // The failed result shows for 0.5 + 2 s, the cleared one for 0.5 + 2.5 s (60 frames a second).
+  EXPECT_NEAR(play(Outcome::Fail), 150, 3);
   EXPECT_EQ(dir.Stored(kSaveKey), R"({"LevelIndex":0,"ClearedLevelNum":0,"SeMuted":true})");
   play(Outcome::Fail);
-  play(Outcome::Clear);
+  EXPECT_EQ(sound->Find(Game::Constants::SoundNames::LevelComplete)->LastPlayedTime(), engine::Mathf::NegativeInfinity);
+  EXPECT_NEAR(play(Outcome::Clear), 180, 3);
+  EXPECT_GT(sound->Find(Game::Constants::SoundNames::LevelComplete)->LastPlayedTime(), 0.0f);
   EXPECT_EQ(dir.Stored(kSaveKey), R"({"LevelIndex":1,"ClearedLevelNum":1,"SeMuted":true})");
   play(Outcome::Clear);
   play(Outcome::Clear);  // past the last level: back to the first, the count goes on
