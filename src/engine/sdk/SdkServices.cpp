@@ -10,6 +10,7 @@
 #include "engine/device/Screen.h"
 #include "engine/sdk/EventStore.h"
 #include "engine/sdk/LocalAdMediation.h"
+#include "engine/sdk/LocalAdOverlay.h"
 #include "engine/sdk/LocalAnalytics.h"
 #include "engine/sdk/LocalAttribution.h"
 #include "engine/sdk/LocalInAppReview.h"
@@ -109,6 +110,20 @@ void SdkServices::Tick(double unscaledDt) {
   review_->Tick(unscaledDt);
 }
 
-void SdkServices::AfterUpdate() { Tick(scene().time().unscaledDeltaTime()); }
+GameObject* SdkServices::AdOverlay() const { return overlay_.Get(); }
+
+void SdkServices::AfterUpdate() {
+  Tick(scene().time().unscaledDeltaTime());
+  if (!ads_) return;
+  // The advertisement card comes and goes with the advertisement.
+  if (ads_->IsShowingAd() && !overlay_) {
+    GameObject& obj = scene().CreateGameObject("LocalAdOverlay");
+    obj.AddComponent<LocalAdOverlay>().Bind(*ads_);
+    overlay_ = &obj;
+  } else if (!ads_->IsShowingAd() && overlay_) {
+    scene().Destroy(*overlay_);
+    overlay_.Reset();
+  }
+}
 
 }  // namespace engine

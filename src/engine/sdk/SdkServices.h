@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Object.h"
 #include "engine/core/SceneSystem.h"
 #include "engine/sdk/SdkSettings.h"
 
@@ -12,6 +13,7 @@ class AnalyticsSdk;
 class AttributionSdk;
 class InAppReview;
 class EventStore;
+class GameObject;
 class LocalAdMediation;
 class LocalAnalytics;
 class LocalAttribution;
@@ -50,6 +52,8 @@ class SdkServices : public SceneSystem {
   // Advances the SDKs' clocks; called by AfterUpdate with the frame's unscaled time, and by tests.
   void Tick(double unscaledDt);
   void AfterUpdate() override;
+  // The card shown while an advertisement is on screen, or nothing.
+  GameObject* AdOverlay() const;
 
  private:
   void EnsureConfigured();
@@ -59,6 +63,7 @@ class SdkServices : public SceneSystem {
   std::unique_ptr<LocalAnalytics> analytics_;
   std::unique_ptr<LocalAttribution> attribution_;
   std::unique_ptr<LocalInAppReview> review_;
+  Ref<GameObject> overlay_;
 };
 
 }  // namespace engine
