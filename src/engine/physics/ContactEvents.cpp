@@ -56,7 +56,7 @@ void Gather(btDispatcher& dispatcher, btScalar maxDistance, Lookup lookup, std::
       break;  // one manifold holds one pair of shapes
     }
   }
-  std::stable_sort(out.begin(), out.end());
+  std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end(), [](const PairHit& a, const PairHit& b) { return a.key == b.key; }),
             out.end());
 }

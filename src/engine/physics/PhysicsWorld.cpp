@@ -131,6 +131,16 @@ int PhysicsWorld::bodyCount() const { return static_cast<int>(state_->bodies.siz
 int PhysicsWorld::colliderCount() const { return static_cast<int>(state_->colliders.size()); }
 int PhysicsWorld::jointCount() const { return static_cast<int>(state_->joints.size()); }
 
+PhysicsWorld::Stats PhysicsWorld::stats() const {
+  Stats s;
+  for (const auto& b : state_->bodies) s.awakeBodies += b->body && b->body->isActive();
+  s.contactManifolds = state_->dispatcher->getNumManifolds();
+  s.triggerManifolds = state_->triggerDispatcher->getNumManifolds();
+  s.touchingPairs = static_cast<int>(state_->touching.size());
+  s.overlappingPairs = static_cast<int>(state_->overlapping.size());
+  return s;
+}
+
 void PhysicsWorld::AddBody(Rigidbody& rb) {
   auto rec = std::make_unique<BodyRecord>();
   rec->rigidbody = &rb;

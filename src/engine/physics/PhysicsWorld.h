@@ -62,6 +62,14 @@ class PhysicsWorld : public SceneSystem {
   int bodyCount() const;
   int colliderCount() const;
   int jointCount() const;
+  struct Stats {
+    int awakeBodies = 0;
+    int contactManifolds = 0;  // solid shape pairs near each other, in the dynamics world
+    int triggerManifolds = 0;  // shape pairs near each other, in the trigger world
+    int touchingPairs = 0;     // collider pairs in contact after the last step
+    int overlappingPairs = 0;  // collider pairs overlapping a trigger after the last step
+  };
+  Stats stats() const;
 
  private:
   friend class Rigidbody;
