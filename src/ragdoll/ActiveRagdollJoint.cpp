@@ -7,6 +7,7 @@
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/Rigidbody.h"
 #include "ragdoll/ActiveRagdollController.h"
+#include "voxel/DestructibleVoxelBone.h"
 
 namespace ActiveRagdoll {
 
@@ -24,6 +25,15 @@ void ActiveRagdollJoint::LookUpMissingReferences() {
   if (!_rigidbody) _rigidbody = GetComponent<engine::Rigidbody>();
   if (!_configurableJoint) _configurableJoint = GetComponent<engine::ConfigurableJoint>();
   if (!_collider) _collider = GetComponent<engine::Collider>();
+  if (!_destructibleVoxelBone) _destructibleVoxelBone = GetComponent<MeshVoxelization::DestructibleVoxelBone>();
+}
+
+void ActiveRagdollJoint::ApplyDamage(const MeshVoxelization::DamageData& damageData) {
+  if (MeshVoxelization::DestructibleVoxelBone* bone = _destructibleVoxelBone.Get()) bone->ApplyDamage(damageData);
+}
+
+void ActiveRagdollJoint::ApplyDamage(float damage) {
+  if (MeshVoxelization::DestructibleVoxelBone* bone = _destructibleVoxelBone.Get()) bone->ApplyDamage(damage);
 }
 
 void ActiveRagdollJoint::Awake() {
@@ -40,6 +50,7 @@ void ActiveRagdollJoint::Setup(GameObject* target) {
   _rigidbody = GetComponent<engine::Rigidbody>();
   _configurableJoint = GetComponent<engine::ConfigurableJoint>();
   _collider = GetComponent<engine::Collider>();
+  _destructibleVoxelBone = GetComponent<MeshVoxelization::DestructibleVoxelBone>();
   if (target) _targetTransform = target;
 }
 

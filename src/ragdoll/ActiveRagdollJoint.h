@@ -15,6 +15,11 @@ class Rigidbody;
 class Transform;
 }  // namespace engine
 
+namespace MeshVoxelization {
+class DestructibleVoxelBone;
+struct DamageData;
+}  // namespace MeshVoxelization
+
 namespace ActiveRagdoll {
 
 class ActiveRagdollController;
@@ -30,12 +35,15 @@ class ActiveRagdollJoint : public engine::Component {
   bool _enabledUpdate = true;
   engine::Ref<engine::Rigidbody> _rigidbody;
   engine::Ref<engine::Collider> _collider;
+  // The voxel bone this physical bone carries; may be absent.
+  engine::Ref<MeshVoxelization::DestructibleVoxelBone> _destructibleVoxelBone;
 
   engine::Event<ActiveRagdollJoint*> OnBroken;
   engine::Event<ActiveRagdollJoint*, float> OnBreakJointForced;
 
   ActiveRagdollController* OwnerActiveRagdollController() const;
   engine::Rigidbody* Rigidbody() const { return _rigidbody.Get(); }
+  MeshVoxelization::DestructibleVoxelBone* DestructibleVoxelBone() const { return _destructibleVoxelBone.Get(); }
   engine::Collider* Collider() const { return _collider.Get(); }
   engine::Vector3 WorldPosition() const;
   float JointWeight() const { return _jointWeight; }
@@ -56,6 +64,9 @@ class ActiveRagdollJoint : public engine::Component {
   void AddForce(engine::Vector3 force, engine::ForceMode mode);
   void AddExplosionForce(float power, engine::Vector3 origin, float radius, float up, engine::ForceMode mode);
   engine::Vector3 PickColliderPointOnBounds() const;
+  // Damage to the carried voxel bone and every bone below it; nothing without a voxel bone.
+  void ApplyDamage(const MeshVoxelization::DamageData& damageData);
+  void ApplyDamage(float damage);
   static bool TryGetComponentWithTag(engine::GameObject& obj, const std::string& tagName, ActiveRagdollJoint*& joint);
 
   void Awake() override;

@@ -7,6 +7,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "ragdoll/ActiveRagdollController.h"
 #include "ragdoll/ActiveRagdollJoint.h"
+#include "voxel/DestructibleVoxelBone.h"
 
 namespace ActiveRagdoll {
 
@@ -32,7 +33,8 @@ void RegisterRagdollTypes() {
       .Field("_targetTransform", &J::_targetTransform)
       .Field("_enabledUpdate", &J::_enabledUpdate)
       .Field("_rigidbody", &J::_rigidbody)
-      .Field("_collider", &J::_collider);
+      .Field("_collider", &J::_collider)
+      .Field("_destructibleVoxelBone", &J::_destructibleVoxelBone);
   using C = ActiveRagdollController;
   engine::RegisterType<C>("ActiveRagdoll::ActiveRagdollController")
       .Field("_animator", &C::_animator)
