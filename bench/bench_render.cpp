@@ -59,18 +59,38 @@ struct Fixture {
   }
 };
 
-// What the main thread spends issuing one frame: collecting renderers, building particles,
-// trails and labels, uploading the part tables and instance data, and the GL calls. The scene
-// is advanced outside the timing; the GPU (llvmpipe's threads) finishes outside it too.
+// The renderer's own CPU work for one frame: collecting renderers into batches, instance data,
+// particles, trails, labels and the overlay. No GL call happens here.
+void BM_ShowcasePrepare(benchmark::State& state) {
+  Fixture f;
+  if (!f.Start(state)) return;
+  for (auto _ : state) {
+    state.PauseTiming();
+    f.loop->RunFrame(1.0f / 60.0f);
+    state.ResumeTiming();
+    f.renderer->Prepare(f.scene, kWidth, kHeight);
+    state.PauseTiming();
+    f.renderer->Submit(f.fbo);
+    glFinish();
+    state.ResumeTiming();
+  }
+  f.Report(state);
+}
+BENCHMARK(BM_ShowcasePrepare)->Unit(benchmark::kMillisecond);
+
+// Issuing the frame's GL calls on the main thread: uploads and draws. On Mesa's llvmpipe this
+// includes the driver's vertex processing, which runs on the calling thread; a GPU driver
+// would only queue the work. The rasterisation on llvmpipe's own threads is not counted.
 void BM_ShowcaseSubmit(benchmark::State& state) {
   Fixture f;
   if (!f.Start(state)) return;
   for (auto _ : state) {
     state.PauseTiming();
     f.loop->RunFrame(1.0f / 60.0f);
+    f.renderer->Prepare(f.scene, kWidth, kHeight);
     glFinish();
     state.ResumeTiming();
-    f.renderer->Render(f.scene, f.fbo, kWidth, kHeight);
+    f.renderer->Submit(f.fbo);
     state.PauseTiming();
     glFinish();
     state.ResumeTiming();

@@ -577,7 +577,7 @@ struct SceneRenderer::Impl {
   std::vector<LineRenderer*> lines;
   std::vector<TextLabel*> labels;
 
-  void UploadInstances() {
+  void BuildInstances() {
     instanceData.clear();
     for (auto& [k, b] : batches) {
       b.firstInstance = instanceData.size() / kInstanceFloats;
@@ -588,6 +588,9 @@ struct SceneRenderer::Impl {
       const Material& mat = t.renderer->sharedMaterial() ? *t.renderer->sharedMaterial() : *defaultMaterial;
       AppendInstance(instanceData, t.renderer->transform().localToWorldMatrix(), mat, t.renderer->propertyBlock());
     }
+  }
+
+  void UploadInstances() {
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     std::size_t bytes = instanceData.size() * sizeof(float);
     if (bytes > instanceCapacity) {
@@ -643,8 +646,9 @@ struct SceneRenderer::Impl {
     proj(1, 3) += (std::round(origin.y * half) - origin.y * half) / half;
     lightVP = proj * view;
     shadowsOn = true;
-    EnsureShadowMap(size);
+    shadowSizeWanted = size;
   }
+  int shadowSizeWanted = 0;
 
   int CountTriangles(GLsizei indices, int instances) { return static_cast<int>(indices / 3) * instances; }
 
@@ -1077,15 +1081,17 @@ struct SceneRenderer::Impl {
 
   // ---- overlay ----------------------------------------------------------------------------
 
-  void OverlayPass(Scene& scene, int width, int height) {
+  struct OverlayRun {
+    const Texture* texture;
+    std::size_t first, count;
+  };
+  std::vector<OverlayRun> runs;
+
+  void BuildOverlay(Scene& scene) {
+    overlayData.clear();
+    runs.clear();
     Overlay* ov = scene.GetSystem<Overlay>();
     if (!ov) return;
-    overlayData.clear();
-    struct Run {
-      const Texture* texture;
-      std::size_t first, count;
-    };
-    std::vector<Run> runs;
     for (auto& [order, list] : ov->layers()) {
       for (const OverlayQuad& q : list.quads()) {
         float a = q.color.a * q.alpha;
@@ -1115,6 +1121,9 @@ struct SceneRenderer::Impl {
         ++stats.overlayQuads;
       }
     }
+  }
+
+  void DrawOverlay(int width, int height) {
     if (runs.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, overlayVbo);
     std::size_t bytes = overlayData.size() * sizeof(float);
@@ -1131,7 +1140,7 @@ struct SceneRenderer::Impl {
     glUniform2f(overlay.Uniform("u_screen"), static_cast<float>(width), static_cast<float>(height));
     glUniform1i(overlay.Uniform("u_tex"), 0);
     glBindVertexArray(overlayVao);
-    for (const Run& r : runs) {
+    for (const OverlayRun& r : runs) {
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, TextureFor(r.texture));
       glUniform1i(overlay.Uniform("u_hasTex"), r.texture ? 1 : 0);
@@ -1143,38 +1152,34 @@ struct SceneRenderer::Impl {
 
   // ---- frame ------------------------------------------------------------------------------
 
-  void Render(Scene& scene, GLuint target, int width, int height) {
-    stats = RenderStats{};
-    width = std::max(1, width);
-    height = std::max(1, height);
-    stats.outputWidth = width;
-    stats.outputHeight = height;
-    PurgeDead();
-    glFrontFace(GL_CW);  // the content's front faces wind clockwise
-    glCullFace(GL_BACK);
+  // What Prepare worked out for Submit.
+  Camera* frameCamera = nullptr;
+  int frameW = 1, frameH = 1, frameSceneW = 1, frameSceneH = 1, frameSamples = 1;
 
-    Camera* cam = Camera::Main(scene);
-    if (!cam) {
-      glBindFramebuffer(GL_FRAMEBUFFER, target);
-      glViewport(0, 0, width, height);
-      glClearColor(0, 0, 0, 1);
-      glClear(GL_COLOR_BUFFER_BIT);
-      OverlayPass(scene, width, height);
-      return;
-    }
+  // Everything the CPU works out for a frame, with no GL call: what is drawn, in which
+  // batches, with which instance data, plus the particle, trail, label and overlay geometry.
+  void Prepare(Scene& scene, int width, int height) {
+    stats = RenderStats{};
+    frameW = std::max(1, width);
+    frameH = std::max(1, height);
+    stats.outputWidth = frameW;
+    stats.outputHeight = frameH;
+    frameCamera = Camera::Main(scene);
+    BuildOverlay(scene);
+    Camera* cam = frameCamera;
+    if (!cam) return;
     renderSettings = &scene.EnsureSystem<RenderSettings>();
     const GraphicsSettings& gs = scene.EnsureSystem<GraphicsSettings>();
     const RenderPipelineAsset& asset = *gs.renderPipeline();
-    int baseW = gs.resolutionWidth() > 0 ? gs.resolutionWidth() : width;
-    int baseH = gs.resolutionHeight() > 0 ? gs.resolutionHeight() : height;
-    int sw = std::max(1, static_cast<int>(std::ceil(static_cast<float>(baseW) * asset.renderScale() - 1e-4f)));
-    int sh = std::max(1, static_cast<int>(std::ceil(static_cast<float>(baseH) * asset.renderScale() - 1e-4f)));
-    EnsureSceneTargets(sw, sh, asset.msaaSampleCount());
-    stats.sceneWidth = sw;
-    stats.sceneHeight = sh;
-    stats.msaaSamples = actualSamples;
+    int baseW = gs.resolutionWidth() > 0 ? gs.resolutionWidth() : frameW;
+    int baseH = gs.resolutionHeight() > 0 ? gs.resolutionHeight() : frameH;
+    frameSceneW = std::max(1, static_cast<int>(std::ceil(static_cast<float>(baseW) * asset.renderScale() - 1e-4f)));
+    frameSceneH = std::max(1, static_cast<int>(std::ceil(static_cast<float>(baseH) * asset.renderScale() - 1e-4f)));
+    frameSamples = asset.msaaSampleCount();
+    stats.sceneWidth = frameSceneW;
+    stats.sceneHeight = frameSceneH;
 
-    cam->SetAspect(static_cast<float>(sw) / static_cast<float>(sh));
+    cam->SetAspect(static_cast<float>(frameSceneW) / static_cast<float>(frameSceneH));
     viewProj = cam->viewProjection();
     const Transform& ct = cam->transform();
     cameraPos = ct.position();
@@ -1184,28 +1189,51 @@ struct SceneRenderer::Impl {
     sceneTime = scene.time().time();
 
     Collect(scene);
-    PurgeDeadVoxelBatches();
-    UploadInstances();
+    BuildInstances();
     SetupLight(*cam, asset);
-    if (shadowsOn) ShadowPass();
-
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
-    glViewport(0, 0, sw, sh);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
-    Color bg = cam->backgroundColor;
-    glClearColor(bg.r, bg.g, bg.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    SkyPass(*cam);
-    OpaquePass();
-
     dynamicData.clear();
     dynamicDraws.clear();
     BuildParticles();
     BuildTrails();
     BuildLabels();
     BuildDebugLines(scene);
+  }
+
+  // The GL half of a frame: uploads, the shadow, scene and overlay passes, and the stretch of
+  // the scene onto the output framebuffer.
+  void Submit(GLuint target) {
+    const int width = frameW, height = frameH;
+    PurgeDead();
+    PurgeDeadVoxelBatches();
+    glFrontFace(GL_CW);  // the content's front faces wind clockwise
+    glCullFace(GL_BACK);
+    if (!frameCamera) {
+      glBindFramebuffer(GL_FRAMEBUFFER, target);
+      glViewport(0, 0, width, height);
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+      DrawOverlay(width, height);
+      return;
+    }
+    const int sw = frameSceneW, sh = frameSceneH;
+    EnsureSceneTargets(sw, sh, frameSamples);
+    stats.msaaSamples = actualSamples;
+    UploadInstances();
+    if (shadowsOn) {
+      EnsureShadowMap(shadowSizeWanted);
+      ShadowPass();
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    glViewport(0, 0, sw, sh);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    Color bg = frameCamera->backgroundColor;
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    SkyPass(*frameCamera);
+    OpaquePass();
     TransparentPass();
 
     // Resolve the samples, then stretch the scene onto the output.
@@ -1219,8 +1247,9 @@ struct SceneRenderer::Impl {
     glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
                       (sw == width && sh == height) ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, target);
-    OverlayPass(scene, width, height);
+    DrawOverlay(width, height);
     glBindVertexArray(0);
+    frameCamera = nullptr;  // the scene may change before the next Prepare
   }
 };
 
@@ -1234,12 +1263,16 @@ std::unique_ptr<SceneRenderer> SceneRenderer::Create(std::string& error) {
 }
 
 void SceneRenderer::Render(Scene& scene, unsigned framebuffer, int width, int height) {
-  impl_->Render(scene, framebuffer, width, height);
+  impl_->Prepare(scene, width, height);
+  impl_->Submit(framebuffer);
 }
+
+void SceneRenderer::Prepare(Scene& scene, int width, int height) { impl_->Prepare(scene, width, height); }
+void SceneRenderer::Submit(unsigned framebuffer) { impl_->Submit(framebuffer); }
 
 Image SceneRenderer::RenderToImage(Scene& scene, int width, int height) {
   impl_->EnsureOutput(std::max(1, width), std::max(1, height));
-  impl_->Render(scene, impl_->outputFbo, width, height);
+  Render(scene, impl_->outputFbo, width, height);
   return ReadPixels(impl_->outputFbo, width, height);
 }
 

@@ -35,8 +35,14 @@ class SceneRenderer {
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-  // Draws one frame into `framebuffer` (0: the window's back buffer) of width x height pixels.
+  // Draws one frame into `framebuffer` (0: the window's back buffer) of width x height pixels:
+  // Prepare, then Submit.
   void Render(Scene& scene, unsigned framebuffer, int width, int height);
+  // The CPU half of a frame, without a GL call: what to draw, batched, and the CPU-built
+  // geometry. The scene must not change between Prepare and Submit.
+  void Prepare(Scene& scene, int width, int height);
+  // The GL half: uploads and draws what Prepare worked out.
+  void Submit(unsigned framebuffer);
   // Draws one frame into the renderer's own offscreen target and reads it back.
   Image RenderToImage(Scene& scene, int width, int height);
   // Reads a framebuffer back (top row first).

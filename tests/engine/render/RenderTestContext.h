@@ -22,14 +22,16 @@ class RenderTest : public ::testing::Test {
   static constexpr int kHeight = 120;
 
   static void SetUpTestSuite() {
-    if (context_) return;
+    if (context_ || !failure_.empty()) return;
     std::string error;
-    context_ = OffscreenContext::Create(error);
+    // Kept until the process ends: tearing EGL down unloads Mesa's driver, whose own small
+    // allocations the leak checker would then report without names.
+    context_ = OffscreenContext::Create(error).release();
     if (!context_) {
       failure_ = "no offscreen OpenGL context: " + error;
       return;
     }
-    renderer_ = SceneRenderer::Create(error);
+    renderer_ = SceneRenderer::Create(error).release();
     if (!renderer_) failure_ = "renderer did not start: " + error;
   }
 
@@ -93,8 +95,8 @@ class RenderTest : public ::testing::Test {
   }
 
  private:
-  static inline std::unique_ptr<OffscreenContext> context_;
-  static inline std::unique_ptr<SceneRenderer> renderer_;
+  static inline OffscreenContext* context_ = nullptr;
+  static inline SceneRenderer* renderer_ = nullptr;
   static inline std::string failure_;
 };
 

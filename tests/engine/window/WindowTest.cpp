@@ -19,15 +19,21 @@ namespace {
 
 // These run on SDL's offscreen video driver (ctest sets SDL_VIDEODRIVER=offscreen): the
 // window code path without a display.
+// One window serves every test and lives until the process ends: closing the last GL window
+// unloads Mesa's driver, whose own small allocations the leak checker would then report
+// without names.
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    std::string error;
-    window_ = Window::Open("test", 160, 120, error);
-    ASSERT_TRUE(window_) << "cannot open a window on the offscreen driver: " << error;
+    if (!window_ && error_.empty()) {
+      if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+      window_ = Window::Open("test", 160, 120, error_).release();
+    }
+    ASSERT_TRUE(window_) << "cannot open a window on the offscreen driver: " << error_;
+    SDL_SetWindowSize(static_cast<SDL_Window*>(window_->nativeHandle()), 160, 120);
   }
-  std::unique_ptr<Window> window_;
+  static inline Window* window_ = nullptr;
+  static inline std::string error_;
 };
 
 SDL_Event Finger(Uint32 type, SDL_FingerID finger, float x, float y, SDL_TouchID touch = 7) {
@@ -147,7 +153,8 @@ TEST(OffscreenPresenter, RecordsFramesAtItsRate) {
   auto dir = std::filesystem::temp_directory_path() / "crumble_offscreen_rec";
   std::filesystem::remove_all(dir);
   std::string error;
-  auto presenter = OffscreenPresenter::Create(90, 160, {"", 0, dir.string(), 5}, error);
+  // Kept to the end of the process, like the window above.
+  static OffscreenPresenter* presenter = OffscreenPresenter::Create(90, 160, {"", 0, dir.string(), 5}, error).release();
   ASSERT_TRUE(presenter) << error;
   Scene scene;
   presenter->AttachScene(scene);
