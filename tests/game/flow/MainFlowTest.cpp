@@ -291,4 +291,21 @@ TEST(Main, ClearsAdvanceAndWrapWhileFailuresReplayWithStrongerWeapons) {
   for (auto& [level, line] : log.lines) EXPECT_LT(level, engine::LogLevel::Error) << line;
 }
 
+TEST(Main, ALevelEndAfterThirtySecondsOffersAnInterstitial) {
+  flowtest::DataDir dir;
+  ScriptedContent content;
+  Game_ game(content.root);
+  ASSERT_TRUE(game.RunUntil(GameState::Playing));
+  flowtest::RunFrames(game.loop, 60 * 31);
+  EXPECT_TRUE(game.main->InterstitialIntervalTimer()->IsCompleted());
+  Script().next = Outcome::Clear;
+  ASSERT_TRUE(game.RunUntil(GameState::Completed, 20));
+  ASSERT_TRUE(game.RunUntil(GameState::Loading, 60 * 60));
+  EXPECT_EQ(Framework(dir)["interstitialCount"].get<int>(), 1);
+  // The pacing starts again only when an advertisement was really shown; otherwise the next
+  // level end tries again.
+  auto* hub = game.scene->FindObjectOfType<Orvane::HyperCasual::SystemService>();
+  EXPECT_EQ(!game.main->InterstitialIntervalTimer()->IsCompleted(), hub->LastAdShown());
+}
+
 }  // namespace
