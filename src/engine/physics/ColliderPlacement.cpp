@@ -175,8 +175,10 @@ void UpdatePlacement(WorldState& w, ColliderRecord& c) {
     w.triggers->updateSingleAabb(&c.staticGroup->object);
   }
   if (c.staticObject) {
+    Backend::WakeAround(w, *c.staticObject);
     c.staticObject->setWorldTransform(world);
     w.dynamics->updateSingleAabb(c.staticObject.get());
+    Backend::WakeAround(w, *c.staticObject);
   }
 }
 
@@ -253,6 +255,7 @@ void Backend::Detach(WorldState& w, ColliderRecord& c) {
   }
   c.inBodySolids = false;
   if (c.staticObject) {
+    WakeAround(w, *c.staticObject);
     w.dynamics->removeCollisionObject(c.staticObject.get());
     c.staticObject.reset();
   }

@@ -246,6 +246,21 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 directi
 
 namespace physics_detail {
 
+void Backend::WakeAround(WorldState& w, const btCollisionObject& object) {
+  // Bodies resting on something that moves or goes away must not stay asleep in the air.
+  struct Waker : btBroadphaseAabbCallback {
+    bool process(const btBroadphaseProxy* proxy) override {
+      auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+      if (!o->isStaticOrKinematicObject() && !o->isActive()) o->activate(true);
+      return true;
+    }
+  } waker;
+  btVector3 mn, mx;
+  object.getCollisionShape()->getAabb(object.getWorldTransform(), mn, mx);
+  const btVector3 slack(btScalar(0.05), btScalar(0.05), btScalar(0.05));
+  w.dynamics->getBroadphase()->aabbTest(mn - slack, mx + slack, waker);
+}
+
 void Backend::MarkPending(WorldState& w, BodyRecord& b) {
   if (b.pendingListed) return;
   b.pendingListed = true;
@@ -266,7 +281,7 @@ void Backend::Step(WorldState& w) {
   SyncJoints(w);
 
   const int n = world.subSteps();
-  const btScalar h = btScalar(Time::kFixedDeltaTime) / btScalar(n);
+  const btScalar h = btScalar(world.scene().time().fixedDeltaTime()) / btScalar(n);
   w.subStepSeconds = h;
   for (auto& b : w.bodies) {
     if (!b->body) continue;

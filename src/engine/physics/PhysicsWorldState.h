@@ -207,6 +207,7 @@ struct Backend {
   static void SyncTopology(WorldState& w);
   static void MarkPending(WorldState& w, BodyRecord& b);
   static void Shutdown(WorldState& w);
+  static void WakeAround(WorldState& w, const btCollisionObject& object);
 
   // ColliderPlacement.cpp: where each collider's shape lives.
   static BodyRecord* FindBody(const Collider& c);

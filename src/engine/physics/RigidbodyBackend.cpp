@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/PhysicsWorldState.h"
@@ -22,9 +23,9 @@ bool NearIdentity(const btTransform& t) {
 
 // Drag removes the share drag * 0.02 of the velocity per 0.02 s step; Bullet's damping d keeps
 // (1 - d)^dt, so both agree at every step whatever the sub-step count.
-btScalar DragToDamping(float drag) {
-  const double perStep = std::max(0.0, 1.0 - double(drag) * Time::kFixedDeltaTime);
-  return btScalar(std::clamp(1.0 - std::pow(perStep, 1.0 / Time::kFixedDeltaTime), 0.0, 1.0));
+btScalar DragToDamping(float drag, double step) {
+  const double perStep = std::max(0.0, 1.0 - double(drag) * step);
+  return btScalar(std::clamp(1.0 - std::pow(perStep, 1.0 / step), 0.0, 1.0));
 }
 
 float Volume(const ColliderGeometry& g) {
@@ -156,7 +157,8 @@ void Backend::ApplyBodySettings(WorldState& w, BodyRecord& b) {
   int flags = body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
   if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
   body.setCollisionFlags(flags);
-  body.setDamping(DragToDamping(rb.drag_), DragToDamping(rb.angularDrag_));
+  const double step = w.owner.scene().time().fixedDeltaTime();
+  body.setDamping(DragToDamping(rb.drag_, step), DragToDamping(rb.angularDrag_, step));
   if (rb.useGravity_ && !kinematic) {
     body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
     body.setGravity(w.dynamics->getGravity());
@@ -312,7 +314,10 @@ void Backend::RemoveBody(WorldState& w, BodyRecord& b) {
     for (ColliderRecord* c : g->children)
       if (std::find(riders.begin(), riders.end(), c) == riders.end()) riders.push_back(c);
   for (ColliderRecord* c : riders) Detach(w, *c);  // they find their new owner next step
-  if (b.inWorld) w.dynamics->removeRigidBody(b.body.get());
+  if (b.inWorld) {
+    WakeAround(w, *b.body);
+    w.dynamics->removeRigidBody(b.body.get());
+  }
   std::erase(w.pending, &b);
   std::erase(w.writeOrder, &b);
   b.rigidbody->record_ = nullptr;

@@ -83,10 +83,12 @@ TEST(ContactEvents, CollisionEnterOnceWithContactsAndNoEventsFromDestroyedCollid
   EXPECT_GT(hit.impulse.y, 0.0f);
   EXPECT_EQ(floorLog.lastEnter.rigidbody.Get(), crate.GetComponent<Rigidbody>());
 
+  for (int i = 0; i < 300 && !BodyOf(crate).IsSleeping(); ++i) scene.RunFixedUpdate();
+  ASSERT_TRUE(BodyOf(crate).IsSleeping()) << "a resting crate falls asleep";
   scene.Destroy(*floor.GetComponent<Collider>());
   Steps(scene, 20);
   EXPECT_EQ(crateLog.collisionExit, 0) << "a destroyed collider sends no exit";
-  EXPECT_LT(crate.transform().position().y, 0.0f) << "and holds nothing up";
+  EXPECT_LT(crate.transform().position().y, 0.0f) << "and holds nothing up, asleep or not";
 }
 
 TEST(ContactEvents, CompoundChildEventsReachTheBodyObjectAndRepeatAfterRelanding) {
