@@ -30,7 +30,7 @@ struct Collision {
   // Velocity of the other side relative to this side at the first contact point, taken from the
   // velocities at the start of the step in which the contact began.
   Vector3 relativeVelocity;
-  // Total impulse of the contact's solver points in the last sub-step, pointing into this side.
+  // Total impulse the contact applied over the step in which it began, pushing this side away.
   Vector3 impulse;
 
   GameObject* gameObject() const;  // the other collider's object

@@ -29,8 +29,9 @@ struct Backend;
 // child collider. The same scene and inputs give the same trajectories on the same binary.
 class PhysicsWorld : public SceneSystem {
  public:
-  // Four sub-steps of 5 ms: joint servos hold poses to a tenth of a degree and small debris does
-  // not tunnel through thin walls, within the step budget.
+  // Four sub-steps of 5 ms: joint servos hold poses to a tenth of a degree, a turning fighter
+  // stays upright within two degrees and fast debris tunnels far less than at 10 ms. Two
+  // sub-steps (SetSubSteps(2)) cost about 35% less where the budget is tighter.
   static constexpr int kDefaultSubSteps = 4;
 
   explicit PhysicsWorld(Scene& scene);

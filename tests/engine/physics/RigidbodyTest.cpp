@@ -144,3 +144,29 @@ TEST(Rigidbody, ExplosionPushesAwayAndFadesWithDistance) {
 }
 
 }  // namespace
+
+namespace {
+
+// 5 cm pieces shot at a 10 cm wall from ten start offsets; returns how many got through.
+int Tunnelled(CollisionDetectionMode mode, float speed) {
+  int through = 0;
+  for (int k = 0; k < 10; ++k) {
+    Scene scene;
+    scene.EnsureSystem<PhysicsWorld>().SetGravity({0, 0, 0});
+    Box(scene, "wall", {1, 0, 0}, {0.1f, 2, 2}, false);
+    auto& piece = Box(scene, "piece", {0.013f * float(k), 0, 0}, Vector3::one() * 0.05f, true);
+    BodyOf(piece).SetCollisionDetectionMode(mode);
+    BodyOf(piece).SetVelocity({speed, 0, 0});
+    Steps(scene, 10);
+    through += piece.transform().position().x > 1.0f;
+  }
+  return through;
+}
+
+TEST(Rigidbody, ContinuousDetectionStopsSmallFastPiecesAtThinWalls) {
+  EXPECT_GT(Tunnelled(CollisionDetectionMode::Discrete, 40), 0) << "the setup does tunnel without it";
+  EXPECT_EQ(Tunnelled(CollisionDetectionMode::Continuous, 40), 0);
+  EXPECT_EQ(Tunnelled(CollisionDetectionMode::ContinuousDynamic, 80), 0);
+}
+
+}  // namespace
