@@ -13,6 +13,7 @@
 #include "engine/sequence/SequenceWaits.h"
 #include "services/AdKeys.h"
 #include "services/AnalyticsBackend.h"
+#include "services/FrameworkUi.h"
 
 namespace Orvane::HyperCasual {
 
@@ -21,6 +22,15 @@ using engine::Str;
 
 AdService::AdService() = default;
 AdService::~AdService() = default;
+
+void AdService::Awake() {
+  if (emergencyNextButton) return;
+  engine::GameObject& root = scene().CreateGameObject("EmergencyNextButton", &transform());
+  FrameworkUi::MakeCanvas(root, kEmergencySortingOrder);
+  FrameworkUi::AddButton(root, "Button", "Next >", {0.5f, 0.0f}, {420, 130}, {0, 220}, [this] { OnClickEmergencyNextButton(); });
+  root.SetActive(false);
+  emergencyNextButton = &root;
+}
 
 engine::AdMediation& AdService::Sdk() { return scene().EnsureSystem<engine::SdkServices>().ads(); }
 

@@ -33,10 +33,14 @@ class AdService : public engine::Component {
   // ---- authored settings ----
   float emergencyNextButtonWaitTime = 5.0f;
   float checkLoadStateInterval = 1.0f;
-  // The button object; shown while an advertisement has played too long. Its click calls
-  // OnClickEmergencyNextButton (wired by the UI, or by tests).
+  // The button's object, shown while an advertisement has played too long; its click calls
+  // OnClickEmergencyNextButton. Made at creation when none is authored.
   engine::Ref<engine::GameObject> emergencyNextButton;
 
+  // Above the advertisement card, so the way out stays reachable.
+  static constexpr int kEmergencySortingOrder = 20010;
+
+  void Awake() override;
   engine::Sequence CoStart(SystemService* systemService, AnalyticsBackend* analyticsBackend);
   void ManualUpdate();
   void LoadRewarded();

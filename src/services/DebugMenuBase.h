@@ -4,6 +4,11 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
+namespace engine::ui {
+class Text;
+class Toggle;
+}  // namespace engine::ui
+
 namespace Orvane::HyperCasual {
 
 class SystemService;
@@ -13,6 +18,7 @@ class SystemService;
 class DebugMenuBase : public engine::Component {
  public:
   static constexpr int kTestGroupLines = 12;
+  static constexpr int kSortingOrder = 26000;
 
   // ---- authored ----
   engine::Ref<engine::GameObject> visibleRoot;
@@ -36,6 +42,12 @@ class DebugMenuBase : public engine::Component {
 
  protected:
   SystemService* systemService = nullptr;
+
+ private:
+  void BuildView();
+  void Present();
+  engine::Ref<engine::ui::Text> versionsLabel, resolutionLabel, testGroupLabel;
+  engine::Ref<engine::ui::Toggle> fpsToggleControl;
 };
 
 }  // namespace Orvane::HyperCasual

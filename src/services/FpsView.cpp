@@ -6,15 +6,30 @@
 
 #include "engine/core/Format.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Text.h"
+#include "services/FrameworkUi.h"
 #include "services/SystemService.h"
 
 namespace Orvane::HyperCasual {
 
 void FpsView::Update() { Step(time().unscaledDeltaTime()); }
 
+void FpsView::Awake() {
+  FrameworkUi::MakeCanvas(gameObject(), kSortingOrder);
+  engine::GameObject& obj = FrameworkUi::Element(gameObject(), "Text", {0.0f, 1.0f}, {520, 200}, {280, -120});
+  label = &FrameworkUi::AddText(obj, "", 40.0f, engine::ui::TextAnchor::UpperLeft, engine::Color(0.2f, 1.0f, 0.3f, 1.0f));
+  label->SetEnabled(false);
+}
+
 void FpsView::Show(SystemService* service) {
   systemService = service;
   textEnabled = true;
+  if (label) label->SetEnabled(true);
+}
+
+void FpsView::Hide() {
+  textEnabled = false;
+  if (label) label->SetEnabled(false);
 }
 
 float FpsView::SpikeFps() const {
@@ -32,6 +47,7 @@ void FpsView::Step(float dt) {
   int h = systemService ? systemService->ScreenHeight() : 0;
   std::snprintf(buf, sizeof buf, "AVG: %.1f\nSPK: %.1f\n%dx%d dpi=", AverageFps(), SpikeFps(), w, h);
   text = buf + engine::ToText(systemService ? systemService->ScreenDpi() : 0.0f);
+  if (label) label->text = text;
 }
 
 }  // namespace Orvane::HyperCasual

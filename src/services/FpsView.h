@@ -2,6 +2,11 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace engine::ui {
+class Text;
+}
 
 namespace Orvane::HyperCasual {
 
@@ -12,6 +17,7 @@ class SystemService;
 class FpsView : public engine::Component {
  public:
   static constexpr const char* kResourcePath = "Orvane/Prefabs/FpsView";
+  static constexpr int kSortingOrder = 25000;
 
   // ---- authored ----
   float spikePower = 8.0f;
@@ -20,8 +26,9 @@ class FpsView : public engine::Component {
   std::string text;
   bool textEnabled = false;
 
+  void Awake() override;
   void Show(SystemService* systemService);
-  void Hide() { textEnabled = false; }
+  void Hide();
   void Update() override;
   // One frame of `dt` unscaled seconds.
   void Step(float dt);
@@ -30,6 +37,7 @@ class FpsView : public engine::Component {
   float SpikeFps() const;
 
  private:
+  engine::Ref<engine::ui::Text> label;
   SystemService* systemService = nullptr;
   float frameTime = 0.0f;
   float frameTimePowered = 0.0f;

@@ -2,7 +2,13 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
 #include "engine/sequence/Sequence.h"
+
+namespace engine::ui {
+class Image;
+class Text;
+}  // namespace engine::ui
 
 namespace Orvane::HyperCasual {
 
@@ -11,21 +17,25 @@ namespace Orvane::HyperCasual {
 class GdprDialog : public engine::Component {
  public:
   static constexpr const char* kResourcePath = "Orvane/Prefabs/GdprDialog";
+  static constexpr int kSortingOrder = 15000;
 
   // ---- authored ----
   bool stopTime = true;
-  std::string messageText = "${APP_NAME} uses your data to show you relevant advertisements.";
+  // Lines are broken by hand: labels do not wrap.
+  std::string messageText = "${APP_NAME} and its partners use data\nfrom this device to show advertisements.";
 
   bool blackScreenEnabled = false;
 
-  void Awake() override { blackScreenEnabled = false; }
-  void ShowBlackScreen() { blackScreenEnabled = true; }
+  void Awake() override;
+  void ShowBlackScreen();
   engine::Sequence CoShow();
   void OnClickGdprPrivacyPolicy();
   void OnClickGdprAccept();
   bool Accepted() const { return accepted; }
 
  private:
+  engine::Ref<engine::ui::Image> blackScreen;
+  engine::Ref<engine::ui::Text> message;
   bool accepted = false;
 };
 

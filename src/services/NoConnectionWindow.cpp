@@ -9,6 +9,9 @@
 #include "engine/device/NetworkReachability.h"
 #include "engine/device/SystemInfo.h"
 #include "engine/sequence/SequenceWaits.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "services/FrameworkUi.h"
 
 namespace Orvane::HyperCasual {
 
@@ -23,9 +26,28 @@ NoConnectionWindow* NoConnectionWindow::Instantiate(engine::Scene& scene, engine
   return window;
 }
 
-void NoConnectionWindow::Awake() {
-  // A window authored without a frame still needs one to show and hide.
-  if (!frameTransform) frameTransform = &scene().CreateGameObject("Frame", &transform());
+void NoConnectionWindow::Awake() { BuildView(); }
+
+void NoConnectionWindow::BuildView() {
+  FrameworkUi::MakeCanvas(gameObject(), kSortingOrder);
+  engine::GameObject& backdrop = FrameworkUi::Element(gameObject(), "BlackScreen");
+  blackScreen = &FrameworkUi::AddImage(backdrop, engine::Color(0, 0, 0, 0));
+  if (!frameTransform) frameTransform = &FrameworkUi::Element(gameObject(), "Frame", {0.5f, 0.5f}, {860, 520});
+  FrameworkUi::AddImage(*frameTransform, engine::Color(0.97f, 0.97f, 0.98f, 1.0f));
+  engine::GameObject& iconObj = FrameworkUi::Element(*frameTransform, "Icon", {0.5f, 1.0f}, {120, 120}, {0, -110});
+  icon = &FrameworkUi::AddImage(iconObj, engine::Color(0, 0, 0, 1));
+  engine::GameObject& textObj = FrameworkUi::Element(*frameTransform, "Text", {0.5f, 0.35f}, {800, 200});
+  messageText = &FrameworkUi::AddText(textObj, "", 48.0f, engine::ui::TextAnchor::MiddleCenter, engine::Color(0.1f, 0.1f, 0.12f, 1.0f));
+}
+
+void NoConnectionWindow::Present() {
+  if (blackScreen) {
+    blackScreen->color = blackScreenColor;
+    blackScreen->SetEnabled(blackScreenEnabled);
+  }
+  if (icon) icon->color = iconColor;
+  if (messageText) messageText->text = text;
+  if (frameTransform) frameTransform->transform().SetLocalScale(frameScale);
 }
 
 bool NoConnectionWindow::Visible() const { return frameTransform && frameTransform->activeSelf(); }
@@ -60,6 +82,7 @@ void NoConnectionWindow::ApplyAnimation() {
     blackScreenEnabled = false;
     if (frameTransform) frameTransform->SetActive(false);
   }
+  Present();
 }
 
 bool NoConnectionWindow::TryShow() {
@@ -86,6 +109,7 @@ void NoConnectionWindow::Show() {
   if (frameTransform) frameTransform->SetActive(true);
   animGoal = 1.0f;
   text = MessageFor(static_cast<int>(engine::SystemInfo::Language()));
+  Present();
 }
 
 engine::Sequence NoConnectionWindow::CoTryShow() {

@@ -10,7 +10,11 @@
 
 namespace engine {
 class Transform;
-}
+namespace ui {
+class Image;
+class Text;
+}  // namespace ui
+}  // namespace engine
 
 namespace Orvane::HyperCasual {
 
@@ -20,12 +24,13 @@ namespace Orvane::HyperCasual {
 class NoConnectionWindow : public engine::Component {
  public:
   static constexpr const char* kResourcePath = "Orvane/Prefabs/NoConnectionWindow";
+  static constexpr int kSortingOrder = 10000;
 
   // ---- authored ----
   engine::Ref<engine::GameObject> frameTransform;  // its active state is the window's visibility
   float checkInterval = 1.0f;
 
-  // ---- what the overlay draws ----
+  // ---- what the window draws (mirrored into its UI elements) ----
   bool blackScreenEnabled = false;
   engine::Color blackScreenColor{0, 0, 0, 0};
   engine::Vector3 frameScale{0, 0, 1};
@@ -52,6 +57,12 @@ class NoConnectionWindow : public engine::Component {
   static std::string MessageFor(int systemLanguage);
 
  private:
+  void BuildView();
+  void Present();
+
+  engine::Ref<engine::ui::Image> blackScreen;
+  engine::Ref<engine::ui::Image> icon;
+  engine::Ref<engine::ui::Text> messageText;
   float animGoal = 0.0f;
   float animCurrent = 0.0f;
   float disconnection = 0.0f;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "ServiceTestScene.h"
@@ -9,6 +10,9 @@
 #include "engine/sequence/SequenceRunner.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UISystem.h"
+#include "services/DebugMenuBase.h"
+#include "services/GdprDialog.h"
+#include "services/NoConnectionWindow.h"
 
 using namespace servicetest;
 
@@ -71,6 +75,54 @@ TEST_F(OverlayLook, AdvertisementCardCoversTheScreenAndItsCloseButtonCloses) {
   EXPECT_TRUE(show.Completed());
   EXPECT_TRUE(s.service->LastAdShown());
   EXPECT_EQ(s.scene.EnsureSystem<engine::SdkServices>().AdOverlay(), nullptr);
+  engine::NetworkReachability::Force(std::nullopt);
+}
+
+TEST_F(OverlayLook, OfflineWindowConsentDialogAndDebugMenu) {
+  auto settings = ServiceScene::FastSettings();
+  settings.ads.consentDialogState = engine::ConsentDialogState::Applies;
+  settings.ads.neverClose = true;
+  ServiceScene s(settings);
+  s.scene.EnsureSystem<engine::Screen>().Set(kWidth, kHeight, 160);
+  s.service->debugMenuPrefab = "Orvane/Prefabs/DebugMenu";
+  s.Start();
+  s.Seconds(0.5);
+  auto* dialog = s.scene.FindObjectOfType<Orvane::HyperCasual::GdprDialog>();
+  ASSERT_NE(dialog, nullptr);
+  s.Frames(1);
+  engine::Image consent = Shot(s, "consent_dialog");
+  EXPECT_GT(Brightness(consent.At(kWidth / 2, kHeight / 2)), 0.8f);  // the panel
+  EXPECT_LT(Brightness(consent.At(5, 5)), 0.15f);                    // the dimmed game around it
+  dialog->OnClickGdprAccept();
+  s.Frames(2);
+
+  setenv("LC_ALL", "ja_JP.UTF-8", 1);
+  engine::NetworkReachability::Force(false);
+  s.service->InitNoConnectionWindow(30);
+  s.Seconds(31.5);
+  engine::StartSequence(*s.service, s.service->CoTryShowConnectionWindow());
+  s.Seconds(1.0);
+  engine::Image offline = Shot(s, "offline_window");
+  EXPECT_GT(Brightness(offline.At(kWidth / 2, kHeight / 2 + 40)), 0.8f);  // the frame
+  unsetenv("LC_ALL");
+  engine::NetworkReachability::Force(true);
+  s.Seconds(2.0);
+
+  s.service->ShowDebugMenu();
+  s.service->SetEnableFpsView(true);
+  s.Frames(30);
+  Shot(s, "debug_menu");
+  auto* menu = s.scene.FindObjectOfType<Orvane::HyperCasual::DebugMenuBase>();
+  ASSERT_NE(menu, nullptr);
+  menu->OnClickClose();
+
+  // An advertisement that never closes: the emergency button appears over its card.
+  s.Seconds(1.5);
+  ASSERT_TRUE(s.service->InterstitialReady());
+  engine::StartSequence(*s.service, s.service->CoShowInterstitialNoConnectionCheck());
+  s.Seconds(5.5);
+  engine::Image stuck = Shot(s, "emergency_button");
+  EXPECT_GT(Brightness(stuck.At(kWidth / 2, kHeight - 75)), 0.8f);
   engine::NetworkReachability::Force(std::nullopt);
 }
 
