@@ -67,7 +67,6 @@ ShapeGroup& GroupFor(BodyRecord& b, int layer, bool trigger) {
   auto g = std::make_unique<ShapeGroup>();
   g->trigger = trigger;
   g->layer = layer;
-  g->body = &b;
   g->tag.kind = ObjectTag::Kind::Group;
   g->tag.bodyId = b.id;
   g->tag.layer = layer;

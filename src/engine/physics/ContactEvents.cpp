@@ -107,7 +107,7 @@ btVector3 PointVelocity(const ColliderRecord* c, const btVector3& p) {
   return b.stepLinearVelocity + b.stepAngularVelocity.cross(p - b.stepCenter);
 }
 
-Collision MakeCollision(const WorldState& w, Collider& self, Collider& other, const SolidEnter* enter, bool side0) {
+Collision MakeCollision(Collider& self, Collider& other, const SolidEnter* enter, bool side0) {
   Collision col;
   col.collider = &other;
   col.thisCollider = &self;
@@ -125,7 +125,6 @@ Collision MakeCollision(const WorldState& w, Collider& self, Collider& other, co
   }
   col.impulse = FromBt(enter->impulse0) * sign;
   col.relativeVelocity = FromBt(enter->relativeVelocity0) * sign;
-  (void)w;
   return col;
 }
 
@@ -220,13 +219,13 @@ void Backend::CollectAndDeliver(WorldState& w) {
     auto [a, b] = split(k);
     for (int side = 0; side < 2; ++side)
       Send(w, side ? b : a, side ? a : b, [&](Component& c, Collider& self, Collider& other) {
-        c.OnCollisionExit(MakeCollision(w, self, other, nullptr, side == 0));
+        c.OnCollisionExit(MakeCollision(self, other, nullptr, side == 0));
       });
   }
   for (const SolidEnter& e : solidEnters) {
     for (int side = 0; side < 2; ++side)
       Send(w, side ? e.id1 : e.id0, side ? e.id0 : e.id1, [&](Component& c, Collider& self, Collider& other) {
-        c.OnCollisionEnter(MakeCollision(w, self, other, &e, side == 0));
+        c.OnCollisionEnter(MakeCollision(self, other, &e, side == 0));
       });
   }
 }

@@ -217,7 +217,6 @@ void Backend::CheckJointBreaks(WorldState& w) {
     const float f = force.length(), t = torque.length();
     if (f > cj.breakForce_ || t > cj.breakTorque_) {
       j.broken = true;
-      j.breakForceSeen = f;
       j.constraint->setEnabled(false);
       w.brokenThisStep.push_back({Ref<ConfigurableJoint>(j.joint), f});
     }

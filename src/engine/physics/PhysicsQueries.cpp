@@ -16,8 +16,7 @@ namespace {
 constexpr float kLongestRay = 100000.0f;
 
 struct RayCollector : btCollisionWorld::RayResultCallback {
-  RayCollector(btVector3 a, btVector3 b, std::uint32_t mask, bool triggerWorld, bool all)
-      : from(a), to(b), layerMask(mask), trigger(triggerWorld), collectAll(all) {
+  RayCollector(std::uint32_t mask, bool triggerWorld, bool all) : layerMask(mask), trigger(triggerWorld), collectAll(all) {
     m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;  // exact to the surface, margins included
   }
 
@@ -45,7 +44,6 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
     btVector3 normal;
     std::uint32_t collider;
   };
-  btVector3 from, to;
   std::uint32_t layerMask;
   bool trigger, collectAll;
   std::vector<Hit> hits;
@@ -63,11 +61,11 @@ bool Backend::Raycast(WorldState& w, Vector3 origin, Vector3 direction, float ma
   const float length = std::min(maxDistance, kLongestRay);
   const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
   std::vector<RayCollector::Hit> hits;
-  RayCollector solids(from, to, layerMask, false, all);
+  RayCollector solids(layerMask, false, all);
   w.dynamics->rayTest(from, to, solids);
   hits = solids.hits;
   if (hitTriggers) {
-    RayCollector triggers(from, to, layerMask, true, all);
+    RayCollector triggers(layerMask, true, all);
     w.triggers->rayTest(from, to, triggers);
     hits.insert(hits.end(), triggers.hits.begin(), triggers.hits.end());
   }

@@ -60,7 +60,6 @@ struct ObjectTag {
 struct ShapeGroup {
   bool trigger = false;
   int layer = 0;
-  BodyRecord* body = nullptr;
   btCompoundShape compound{true, 0};
   bool single = false;  // the object uses children[0]'s shape directly
   std::vector<ColliderRecord*> children;
@@ -151,7 +150,6 @@ struct JointRecord {
   bool rebuild = true;
   bool retune = true;
   bool broken = false;
-  float breakForceSeen = 0.0f;
 };
 
 struct Filter;

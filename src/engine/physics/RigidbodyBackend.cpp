@@ -121,6 +121,10 @@ void Teleport(WorldState& w, BodyRecord& b) {
   b.body->setInterpolationWorldTransform(pose);
   if (!rb.isKinematic()) b.body->activate(true);
   if (b.inWorld) w.dynamics->updateSingleAabb(b.body.get());
+  // Trigger queries before the next step see the new pose too.
+  Backend::PlaceGroups(w, b, TransformPose(rb.transform()));
+  for (auto& g : b.groups)
+    if (g->inWorld) w.triggers->updateSingleAabb(&g->object);
   w.writeOrderDirty = true;  // the object may have changed parents
 }
 
@@ -266,7 +270,6 @@ void Backend::TakeMoves(WorldState& w) {
 }
 
 void Backend::ApplyPendingForSubStep(WorldState& w, int subStep, int subSteps) {
-  (void)w;
   for (BodyRecord* b : w.pending) {
     if (!b->body) continue;
     btRigidBody& body = *b->body;
