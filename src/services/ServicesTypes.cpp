@@ -12,6 +12,7 @@
 #include "services/HiddenCommand.h"
 #include "services/LevelComplete.h"
 #include "services/NoConnectionWindow.h"
+#include "services/ResolutionOptimizer.h"
 #include "services/ScalabilityAdWrapper.h"
 #include "services/ScalabilityAdWrapperLauncher.h"
 #include "services/SystemService.h"
@@ -59,6 +60,11 @@ void RegisterServicesTypes() {
   RegisterType<CpiTestKit>("Orvane::HyperCasual::CpiTestKit").Field("attribution", &CpiTestKit::attribution);
   RegisterType<CpiTestKitLauncher>("Orvane::HyperCasual::CpiTestKitLauncher");
   RegisterType<LevelComplete>("Orvane::HyperCasual::LevelComplete");
+  using RO = Utilities::ResolutionOptimizer;
+  RegisterType<RO::ResolutionSettings>("Utilities::ResolutionOptimizer::ResolutionSettings")
+      .Field("defaultRenderDpi", &RO::ResolutionSettings::defaultRenderDpi)
+      .Field("minVmin", &RO::ResolutionSettings::minVmin);
+  RegisterType<RO>("Utilities::ResolutionOptimizer").Field("resolutionSettings", &RO::resolutionSettings);
 
   AdKeysPrototype::Register();
 }

@@ -29,6 +29,7 @@
 #include "services/GdprDialog.h"
 #include "services/HiddenCommand.h"
 #include "services/NoConnectionWindow.h"
+#include "services/ResolutionPolicy.h"
 #include "services/ScalabilityAdWrapper.h"
 #include "services/StoreReview.h"
 #include "services/Vibrator.h"
@@ -305,14 +306,10 @@ void SystemService::OnLevelFail(bool sendAnalyticsEvent) { OnLevelFinished(sendA
 
 void SystemService::OnLevelFinished(bool send, const char* logLabel, bool completed) {
   const double t = Now() - levelStartTime;
-  // A level that ends in the frame it started counts as one frame, not as a division by zero.
-  const double frames = static_cast<double>(std::max<std::int64_t>(1, time().frameCount() - levelStartFrame));
-  const double avgMs = t * 1000.0 / frames;
-  char line[128];
-  std::snprintf(line, sizeof line, "%s: t=%.3f avgFrameTime=%.2f", logLabel, t, avgMs);
-  Log::Info(line);
+  const long long frames = std::max<long long>(1, time().frameCount() - levelStartFrame);
+  const double avgMs = ResolutionPolicy::LogLevelTiming(logLabel, t, frames);
   if (send && analyticsBackend) {
-    std::vector<Param> params{Param("level_time", t), Param("avg_frame_time", t / frames), Param("total_play_time", TotalPlayTime())};
+    std::vector<Param> params{Param("level_time", t), Param("avg_frame_time", t / static_cast<double>(frames)), Param("total_play_time", TotalPlayTime())};
     if (completed)
       analyticsBackend->AddEvent(AnalyticsBackend::EventType::LevelEnd, std::move(params));
     else
@@ -324,36 +321,14 @@ void SystemService::OnLevelFinished(bool send, const char* logLabel, bool comple
 // ---- resolution ----
 
 float SystemService::UpdateResolution(float dpi, int msaa) {
-  const float w = static_cast<float>(physicalWidth), h = static_cast<float>(physicalHeight);
-  const float diagonal = std::sqrt(w * w + h * h);
-  renderScale = physicalDpi > 0.0f && diagonal > 0.0f ? (diagonal / physicalDpi * dpi) / diagonal : 1.0f;
-  float rw = renderScale * w, rh = renderScale * h;
-  const float minVmin = static_cast<float>(resolutionSettings.minVmin);
-  if (rw < rh && rw < minVmin && w > 0.0f) {
-    renderScale = minVmin / w;
-    rw = minVmin;
-    rh = renderScale * h;
-  } else if (rh <= rw && rh < minVmin && h > 0.0f) {
-    renderScale = minVmin / h;
-    rh = minVmin;
-    rw = renderScale * w;
-  }
-  renderScale = std::min(renderScale, 1.0f);
-  const float longer = std::max(rw, rh);
-
   auto& assets = resolutionSettings.pipelineAssets;
-  auto shadow = [&assets](int i) { return assets[i] ? assets[i]->mainLightShadowmapResolution() : 0; };
-  int chosen = -1, reported = -1;
-  for (int i = 0; i < static_cast<int>(assets.size()); ++i)
-    if (assets[i] && static_cast<float>(shadow(i)) > longer && (chosen < 0 || shadow(i) < shadow(chosen))) chosen = i;
-  reported = chosen;
-  if (chosen < 0)
-    for (int i = 0; i < static_cast<int>(assets.size()); ++i)
-      if (assets[i] && (chosen < 0 || shadow(i) > shadow(chosen))) chosen = i;
-
-  if (msaa != 1 && msaa != 2 && msaa != 4) msaa = 1;
-  Log::Info(Str("SetReso: physicalDpi=", physicalDpi, " settingDpi=", dpi, " ", w, "x", h, " scale=", renderScale,
-                " shadow=", chosen >= 0 ? shadow(chosen) : 0, " msaa=", msaa, " index=", reported));
+  const ResolutionPolicy::Choice c =
+      ResolutionPolicy::Choose(physicalWidth, physicalHeight, physicalDpi, dpi, resolutionSettings.minVmin, assets);
+  renderScale = c.renderScale;
+  const int chosen = c.asset;
+  msaa = ResolutionPolicy::ValidMsaa(msaa);
+  Log::Info(Str("SetReso: physicalDpi=", physicalDpi, " settingDpi=", dpi, " ", physicalWidth, "x", physicalHeight, " scale=", renderScale,
+                " shadow=", c.shadowResolution, " msaa=", msaa, " index=", c.reportedIndex));
   if (chosen < 0) {
     Log::Error("[SystemService.UpdateResolution] resolutionSettings.pipelineAssets is empty");
   } else {
@@ -384,24 +359,10 @@ std::vector<std::shared_ptr<engine::RenderPipelineAsset>> SystemService::Resolut
 void SystemService::TryChangeResolution(double avgFrameTime) {
   if (!saveData) return;
   const double fps = 1000.0 / avgFrameTime;
-  float dpi = saveData->renderDpi;
-  int m = saveData->msaa;
-  const float oldDpi = dpi;
-  const int oldM = m;
-  if (fps > 55.0) {
-    if (dpi >= physicalDpi) {
-      if (m == 1 || m == 2) m *= 2;
-    } else {
-      dpi *= 1.1f;
-    }
-  } else if (m == 4 || m == 2) {
-    m /= 2;
-  } else if (fps < 24.0 && m == 1) {
-    dpi *= 0.9f;
-  }
-  char fpsText[32];
-  std::snprintf(fpsText, sizeof fpsText, "%.2f", fps);
-  Log::Info(Str("TryChangeReso: ", fpsText, " dpi: ", oldDpi, " -> ", dpi, " msaa: ", oldM, " -> ", m));
+  const float oldDpi = saveData->renderDpi;
+  const int oldM = saveData->msaa;
+  const auto [dpi, m] = ResolutionPolicy::NextStep(fps, oldDpi, oldM, physicalDpi);
+  ResolutionPolicy::LogStep(fps, oldDpi, dpi, oldM, m);
   if (dpi != oldDpi || m != oldM) {
     saveData->renderDpi = UpdateResolution(dpi, m);
     saveData->msaa = m;

@@ -6,6 +6,7 @@
 #include "engine/device/Screen.h"
 #include "engine/render/GraphicsSettings.h"
 #include "engine/render/RenderPipelineAsset.h"
+#include "services/ResolutionOptimizer.h"
 
 using namespace servicetest;
 
@@ -87,6 +88,33 @@ TEST_F(Resolution, OneStepPerLevelFromTheAverageFrameTime) {
   EXPECT_FLOAT_EQ(record()["renderDpi"].get<float>(), 420.0f);
   s.service->TryChangeResolution(50.0);  // 20 fps at msaa 1: less dense
   EXPECT_NEAR(record()["renderDpi"].get<float>(), 378.0f, 0.01f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ResolutionOptimizer, ScalesInsideThePipelineAndStepsWithoutSaving) {
+  TempData data;
+  engine::Scene scene;
+  scene.EnsureSystem<engine::Screen>().Set(1080, 2340, 420);
+  engine::GameObject& obj = scene.CreateGameObject("Optimizer");
+  auto& optimizer = obj.AddComponent<Utilities::ResolutionOptimizer>();
+  EXPECT_NEAR(optimizer.RenderDpi(), 250.0f, 1e-3f);
+  auto& graphics = scene.EnsureSystem<engine::GraphicsSettings>();
+  EXPECT_NEAR(graphics.renderPipeline()->renderScale(), 250.0f / 420.0f, 1e-6f);
+  EXPECT_EQ(graphics.renderPipeline()->mainLightShadowmapResolution(), 2048);
+  EXPECT_EQ(graphics.resolutionWidth(), 0);  // the screen resolution is left alone
+
+  double clock = 100.0;
+  optimizer.SetClock([&clock] { return clock; });
+  optimizer.OnLevelStart(true);
+  for (int i = 0; i < 100; ++i) scene.time().EndFrame();
+  clock += 1.6;  // 16 ms a frame
+  optimizer.OnLevelEnd(true);
+  EXPECT_NEAR(optimizer.RenderDpi(), 275.0f, 0.01f);
+  EXPECT_EQ(optimizer.Msaa(), 1);
+  EXPECT_TRUE(engine::StoredSettings::Shared().GetString(SystemService::saveDataStorageKey).empty());
 }
 
 }  // namespace
