@@ -22,7 +22,7 @@ namespace Game {
 class ABTestParameters;
 class SoundWrapper;
 class VibrationManager;
-class CharacterColoringPresetAsset;
+struct CharacterColoringPresetAsset;
 class InputController;
 class LevelManager;
 class NameReader;

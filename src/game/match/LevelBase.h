@@ -7,7 +7,7 @@
 
 namespace Game {
 
-class CharacterColoringPresetAsset;
+struct CharacterColoringPresetAsset;
 class InputController;
 class UIManager;
 
