@@ -76,7 +76,7 @@ void BM_ShowcasePrepare(benchmark::State& state) {
   }
   f.Report(state);
 }
-BENCHMARK(BM_ShowcasePrepare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowcasePrepare)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 // Issuing the frame's GL calls on the main thread: uploads and draws. On Mesa's llvmpipe this
 // includes the driver's vertex processing, which runs on the calling thread; a GPU driver
@@ -97,7 +97,7 @@ void BM_ShowcaseSubmit(benchmark::State& state) {
   }
   f.Report(state);
 }
-BENCHMARK(BM_ShowcaseSubmit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowcaseSubmit)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 // The whole frame as a player waits for it: submission plus the rendering itself, finished.
 void BM_ShowcaseFrame(benchmark::State& state) {
@@ -113,7 +113,7 @@ void BM_ShowcaseFrame(benchmark::State& state) {
   }
   f.Report(state);
 }
-BENCHMARK(BM_ShowcaseFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ShowcaseFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(60);
 
 // The scene's own per-frame work (animation, cubes following bones, effects): not renderer
 // cost, shown so the two are not confused.

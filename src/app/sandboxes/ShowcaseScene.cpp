@@ -314,7 +314,7 @@ bool BuildShowcaseScene(engine::Scene& scene, const std::filesystem::path& conte
   int figures = std::max(1, options.figures);
   int cubeCount = 0;
   for (int i = 0; i < figures; ++i) {
-    float x = figures == 1 ? 0.0f : -1.5f * static_cast<float>(figures - 1) * 0.5f + 1.5f * static_cast<float>(i);
+    float x = figures == 1 ? 0.0f : -1.1f * static_cast<float>(figures - 1) * 0.5f + 1.1f * static_cast<float>(i);
     float z = figures == 1 ? 0.0f : (i % 2 == 0 ? 0.0f : 0.8f);
     cubeCount += BuildFigure(scene, shared, {x, 0, z}, 180.0f + 25.0f * (i % 2 == 0 ? 1.0f : -1.0f), i);
   }
@@ -344,7 +344,7 @@ bool BuildShowcaseScene(engine::Scene& scene, const std::filesystem::path& conte
   // A ring on the floor around the group.
   GameObject& ring = scene.CreateGameObject("Ring");
   auto& line = ring.AddComponent<engine::LineRenderer>();
-  float radius = figures == 1 ? 0.9f : 0.75f * static_cast<float>(figures) + 0.3f;
+  float radius = figures == 1 ? 0.9f : 0.55f * static_cast<float>(figures) + 0.3f;
   for (int i = 0; i < 64; ++i) {
     float a = static_cast<float>(i) / 64.0f * 6.2831853f;
     line.positions.push_back({std::cos(a) * radius, 0.02f, std::sin(a) * radius + (figures == 1 ? 0.0f : 0.4f)});
@@ -357,7 +357,7 @@ bool BuildShowcaseScene(engine::Scene& scene, const std::filesystem::path& conte
   camObj.SetTag("MainCamera");
   auto& cam = camObj.AddComponent<engine::Camera>();
   cam.fieldOfView = 50.0f;
-  float back = figures == 1 ? 4.6f : 2.6f + 1.6f * static_cast<float>(figures);
+  float back = figures == 1 ? 4.6f : 3.0f + 2.0f * static_cast<float>(figures);
   camObj.transform().SetPosition({0.4f, 1.75f, -back});
   camObj.transform().LookAt({0, 0.95f, figures == 1 ? 0.0f : 0.4f});
 

@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cmath>
 
 #include "RenderTestContext.h"
+#include "engine/render/DebugDraw.h"
 #include "engine/render/GraphicsSettings.h"
 #include "engine/render/Overlay.h"
 #include "engine/render/TextLabel.h"
@@ -207,6 +209,61 @@ TEST_F(SceneRendering, RenderersSharingMeshAndMaterialBatchDespiteOverrides) {
   EXPECT_GT(last.g, last.r);
   Color first = PixelAt(img, cam, {-2.0f, 1, -0.15f});
   EXPECT_GT(first.r, first.g);
+}
+
+}  // namespace
+}  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+TEST_F(SceneRendering, SkyGradientAndTheAmbientLightItGives) {
+  Scene scene;
+  Camera& cam = AddCamera(scene);
+  cam.fieldOfView = 90;
+  RenderSettings& rs = scene.EnsureSystem<RenderSettings>();
+  rs.skybox = RenderSettings::CreateGradientSky(Color::blue(), Color::white(), Color::red());
+  rs.ambientMode = RenderSettings::AmbientMode::Skybox;
+  rs.RefreshEnvironmentLighting();
+  EXPECT_GT(rs.ambientSkyColor.b, rs.ambientSkyColor.r);  // up-facing light is bluish
+  EXPECT_GT(rs.ambientGroundColor.r, rs.ambientGroundColor.b);
+  Image img = Render(scene);
+  Color top = img.At(kWidth / 2, 0), middle = img.At(kWidth / 2, kHeight / 2), bottom = img.At(kWidth / 2, kHeight - 1);
+  EXPECT_GT(top.b, top.r + 0.1f);
+  EXPECT_GT(bottom.r, bottom.b + 0.1f);
+  EXPECT_GT(Brightness(middle), 0.9f);  // the horizon
+}
+
+TEST_F(SceneRendering, DebugLinesDrawOverTheScene) {
+  Scene scene;
+  Camera& cam = AddCamera(scene);
+  Image empty = Render(scene);
+  scene.EnsureSystem<DebugDraw>().SetLines("physics", {{{-2, 1, 0}, {2, 1, 0}, Color::green()}});
+  Image lined = Render(scene);
+  EXPECT_GT(DifferingPixels(empty, lined), 50);
+  // A one-pixel line may fall on either row next to the projected point.
+  float green = std::max({PixelAt(lined, cam, {0, 1.02f, 0}).g, PixelAt(lined, cam, {0, 1, 0}).g,
+                          PixelAt(lined, cam, {0, 0.98f, 0}).g});
+  EXPECT_GT(green, 0.9f);
+  scene.EnsureSystem<DebugDraw>().ClearChannel("physics");
+  EXPECT_EQ(DifferingPixels(empty, Render(scene)), 0);
+}
+
+TEST_F(SceneRendering, RequestedResolutionSetsTheSceneSizeBeforeRenderScale) {
+  Scene scene;
+  AddCamera(scene);
+  auto asset = std::make_shared<RenderPipelineAsset>();
+  asset->SetRenderScale(0.5f);
+  GraphicsSettings& gs = scene.EnsureSystem<GraphicsSettings>();
+  gs.SetRenderPipeline(asset);
+  gs.SetResolution(100, 50);
+  Render(scene);
+  EXPECT_EQ(renderer().stats().sceneWidth, 50);
+  EXPECT_EQ(renderer().stats().sceneHeight, 25);
+  EXPECT_EQ(renderer().stats().outputWidth, kWidth);
+  gs.SetResolution(0, 0);
+  Render(scene);
+  EXPECT_EQ(renderer().stats().sceneWidth, kWidth / 2);
 }
 
 }  // namespace
