@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Material.h"
+#include "engine/render/Texture.h"
 #include "engine/render/VoxelBatchRenderer.h"
 #include "voxel/DestructibleVoxelBatchView.h"
 #include "voxel/DestructibleVoxelBone.h"
@@ -29,9 +30,12 @@ std::vector<Ref<DestructibleVoxelParts>> Resolve(const std::vector<int>& indices
   return out;
 }
 
-std::shared_ptr<Material> BodyMaterial(const std::string& name) {
+std::shared_ptr<Material> BodyMaterial(const std::string& name, const std::shared_ptr<const Texture>& texture) {
   auto material = std::make_shared<Material>(ShaderKind::Voxel, name);
-  material->SetMainColor(Color(0.85f, 0.85f, 0.85f, 1.0f));
+  if (texture)
+    material->SetMainTexture(texture);
+  else
+    material->SetMainColor(Color(0.85f, 0.85f, 0.85f, 1.0f));
   return material;
 }
 
@@ -56,7 +60,7 @@ GameObject* DestructibleVoxelBodyBuilder::Build(Scene& scene, const std::string&
   else
     root.AddComponent<DestructibleVoxelStaticMesh>();
   auto& batch = root.AddComponent<VoxelBatchRenderer>();
-  batch.SetSharedMaterial(BodyMaterial(body.Name));
+  batch.SetSharedMaterial(BodyMaterial(body.Name, entry->Texture));
   auto& view = root.AddComponent<DestructibleVoxelBatchView>();
   view._batchRenderer = &batch;
 

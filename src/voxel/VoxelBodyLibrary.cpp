@@ -4,6 +4,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/TextureFile.h"
+#include "voxel/mesh/MeshVoxelization.h"
 #include "voxel/mesh/VoxelBodyFile.h"
 
 namespace MeshVoxelization {
@@ -24,8 +26,10 @@ std::shared_ptr<engine::Mesh> ToMesh(const VoxelBodyPart& part) {
 
 }  // namespace
 
-std::shared_ptr<const VoxelBodyLibrary::Entry> VoxelBodyLibrary::Add(const std::string& name, VoxelBodyData body) {
+std::shared_ptr<const VoxelBodyLibrary::Entry> VoxelBodyLibrary::Add(const std::string& name, VoxelBodyData body,
+                                                                     std::shared_ptr<const engine::Texture> texture) {
   auto entry = std::make_shared<Entry>();
+  entry->Texture = std::move(texture);
   entry->Body = std::move(body);
   entry->PartMeshes.reserve(entry->Body.Parts.size());
   for (const VoxelBodyPart& part : entry->Body.Parts) entry->PartMeshes.push_back(ToMesh(part));
@@ -41,7 +45,15 @@ std::shared_ptr<const VoxelBodyLibrary::Entry> VoxelBodyLibrary::Load(const std:
     engine::Log::Error("[DestructibleVoxelMesh.InstantiateMesh] " + result.Error);
     return nullptr;
   }
-  return Add(name, std::move(*result.Body));
+  std::shared_ptr<const engine::Texture> texture;
+  if (!result.Body->Texture.empty()) {
+    // The texture sits beside the body file; a body without it still plays, only uncoloured.
+    std::filesystem::path file = root / MeshVoxelization::DIR_NAME / std::filesystem::path(name).parent_path() / result.Body->Texture;
+    std::string error;
+    texture = engine::LoadTextureFile(file, error);
+    if (!texture) engine::Log::Warning("[DestructibleVoxelMesh.InstantiateMesh] " + error);
+  }
+  return Add(name, std::move(*result.Body), std::move(texture));
 }
 
 }  // namespace MeshVoxelization

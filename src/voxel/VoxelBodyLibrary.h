@@ -9,7 +9,8 @@
 
 namespace engine {
 class Mesh;
-}
+class Texture;
+}  // namespace engine
 
 namespace MeshVoxelization {
 
@@ -20,6 +21,7 @@ class VoxelBodyLibrary : public engine::SceneSystem {
   struct Entry {
     VoxelBodyData Body;
     std::vector<std::shared_ptr<engine::Mesh>> PartMeshes;
+    std::shared_ptr<const engine::Texture> Texture;  // the baked colours; null when there is none
   };
 
   explicit VoxelBodyLibrary(engine::Scene& scene) : SceneSystem(scene) {}
@@ -28,7 +30,8 @@ class VoxelBodyLibrary : public engine::SceneSystem {
   // error line naming the file and the problem.
   std::shared_ptr<const Entry> Load(const std::string& name);
   // Adds a body that did not come from a file (tools and tests).
-  std::shared_ptr<const Entry> Add(const std::string& name, VoxelBodyData body);
+  std::shared_ptr<const Entry> Add(const std::string& name, VoxelBodyData body,
+                                   std::shared_ptr<const engine::Texture> texture = nullptr);
 
  private:
   std::unordered_map<std::string, std::shared_ptr<const Entry>> _entries;
