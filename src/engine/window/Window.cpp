@@ -13,9 +13,21 @@ bool DriverWasChosen() {
   return d && *d;
 }
 
+bool DisplayNamed() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (wayland && *wayland);
+}
+
 }  // namespace
 
 std::unique_ptr<Window> Window::Open(const std::string& title, int width, int height, std::string& error) {
+  // Without a display named and no driver asked for, SDL would only probe (and print the
+  // probes' complaints) before falling back to an invisible window.
+  if (!DriverWasChosen() && !DisplayNamed()) {
+    error = "no display available";
+    return nullptr;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("no display available (") + SDL_GetError() + ")";
     return nullptr;
