@@ -507,6 +507,11 @@ struct PlainScene {
       for (std::size_t i = 0; i < fighters.size(); ++i) fighters[i].bones[0]->applyCentralForce(btVector3(push[i], 0, 0));
       world.stepSimulation(h, 0, h);
     }
+    // The module's 0.4 s sleep delay, done the same way.
+    const btScalar extraQuiet = Time::kFixedDeltaTime * (gDeactivationTime / btScalar(0.4) - 1);
+    for (auto& b : bodies)
+      if (b->getActivationState() == ACTIVE_TAG && b->getDeactivationTime() > 0)
+        b->setDeactivationTime(b->getDeactivationTime() + extraQuiet);
     for (const Mirror& m : moving) m.object->setWorldTransform(m.body->getWorldTransform() * m.offset);
     triggers.performDiscreteCollisionDetection();
     std::vector<std::uint64_t> nowTouching, nowOverlapping, changed;

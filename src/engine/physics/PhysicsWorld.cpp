@@ -44,6 +44,8 @@ struct Filter : btOverlapFilterCallback {
 };
 
 namespace {
+constexpr btScalar kSleepDelay = btScalar(0.4);  // seconds below the sleep threshold
+
 void PostTick(btDynamicsWorld* world, btScalar) {
   WorldState& w = *static_cast<WorldState*>(world->getWorldUserInfo());
   Backend::CheckJointBreaks(w);
@@ -251,7 +253,7 @@ void Backend::WakeAround(WorldState& w, const btCollisionObject& object) {
   struct Waker : btBroadphaseAabbCallback {
     bool process(const btBroadphaseProxy* proxy) override {
       auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-      if (!o->isStaticOrKinematicObject() && !o->isActive()) o->activate(true);
+      if (!o->isStaticOrKinematicObject()) o->activate(true);  // also restarts its quiet time
       return true;
     }
   } waker;
@@ -296,6 +298,14 @@ void Backend::Step(WorldState& w) {
     ApplyPendingForSubStep(w, i, n);
     // One Bullet step per call: Bullet's own accumulator would drift in float.
     w.dynamics->stepSimulation(h, 0, h);
+  }
+  // Bullet lets a body sleep after two seconds below its threshold; bodies here settle within
+  // 0.4 s, as game code expects, so their quiet time counts five times.
+  const btScalar extraQuiet = btScalar(world.scene().time().fixedDeltaTime()) * (gDeactivationTime / kSleepDelay - 1);
+  for (auto& b : w.bodies) {
+    btRigidBody* body = b->body.get();
+    if (body && body->getActivationState() == ACTIVE_TAG && body->getDeactivationTime() > 0)
+      body->setDeactivationTime(body->getDeactivationTime() + extraQuiet);
   }
   for (BodyRecord* b : w.pending) {
     b->force = b->torque = b->angularAcceleration = btVector3(0, 0, 0);

@@ -59,11 +59,15 @@ TEST(Rigidbody, FallsUnderGravityAndDragTakesItsShareEachStep) {
   BodyOf(dragged).SetUseGravity(false);
   BodyOf(dragged).SetDrag(5);
   BodyOf(dragged).SetVelocity({1, 0, 0});
-  Steps(scene, 50);
+  Steps(scene, 10);
+  EXPECT_NEAR(BodyOf(dragged).velocity().x, std::pow(0.9f, 10.0f), 1e-5f);
+  Steps(scene, 40);
   // Semi-implicit Euler over 200 sub-steps of 5 ms: y = 10 - g t^2 / 2 - g t h / 2.
   EXPECT_NEAR(free.transform().position().y, 10.0f - 0.5f * 9.81f - 0.5f * 9.81f * 0.005f, 1e-3f);
   EXPECT_NEAR(BodyOf(free).velocity().y, -9.81f, 1e-3f);
-  EXPECT_NEAR(BodyOf(dragged).velocity().x, std::pow(0.9f, 50.0f), 1e-4f);
+  // Below 0.1 m/s for 0.4 s the dragged body has gone to sleep.
+  EXPECT_TRUE(BodyOf(dragged).IsSleeping());
+  EXPECT_FALSE(BodyOf(free).IsSleeping());
 }
 
 TEST(Rigidbody, KinematicMovePositionPushesDynamicBodies) {
