@@ -9,7 +9,7 @@ Scene& Component::scene() const { return owner_->scene(); }
 const Time& Component::time() const { return owner_->scene().time(); }
 
 bool Component::isActiveAndEnabled() const {
-  return enabled_ && !destroying_ && owner_->activeInHierarchy() && !owner_->isDestroying();
+  return enabled_ && !isDestroying() && owner_->activeInHierarchy() && !owner_->isDestroying();
 }
 
 void Component::SetEnabled(bool enabled) {

@@ -32,7 +32,7 @@ class Component : public Object {
   void SetEnabled(bool enabled);
   bool isActiveAndEnabled() const;
   // True from the moment a destroy is requested.
-  bool isDestroying() const { return destroying_; }
+  bool isDestroying() const { return destroying_ || destroyRequested_; }
 
   template <class T>
   T* GetComponent() const;
@@ -71,6 +71,7 @@ class Component : public Object {
   bool started_ = false;
   bool enableRaised_ = false;
   bool destroying_ = false;
+  bool destroyRequested_ = false;
 };
 
 }  // namespace engine

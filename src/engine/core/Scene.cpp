@@ -87,11 +87,15 @@ void Scene::UnregisterComponent(Component& c) {
 }
 
 void Scene::Awaken(Component& c) {
-  if (c.awoken_ || c.destroying_) return;
+  if (c.awoken_ || c.isDestroying()) return;
   c.awoken_ = true;
   auto life = c.LifeToken();
+  // Destroys asked for while a component wakes up wait for the end of the phase, so that the
+  // reference AddComponent hands back stays valid (a duplicate singleton destroys itself here).
+  ++phaseDepth_;
   c.Awake();
-  if (life->alive && !c.destroying_ && c.enabled_ && c.gameObject().activeInHierarchy()) RaiseEnable(c);
+  if (life->alive && !c.isDestroying() && c.enabled_ && c.gameObject().activeInHierarchy()) RaiseEnable(c);
+  --phaseDepth_;
 }
 
 void Scene::RaiseEnable(Component& c) {
@@ -185,11 +189,12 @@ void Scene::Destroy(GameObject& obj) {
 }
 
 void Scene::Destroy(Component& c) {
-  if (c.destroying_) return;
+  if (c.isDestroying()) return;
   if (phaseDepth_ == 0) {
     DestroyImmediate(c);
     return;
   }
+  c.destroyRequested_ = true;
   pendingDestroyComponents_.emplace_back(&c);
 }
 

@@ -131,3 +131,23 @@ TEST(Scene, BatchDefersAwakeUntilWholeTreeExists) {
 }
 
 }  // namespace
+
+namespace {
+
+struct SelfDestroyer : engine::Component {
+  void Awake() override { scene().Destroy(*this); }
+};
+
+TEST(Scene, ComponentDestroyingItselfInAwakeLeavesAValidReferenceUntilThePhaseEnds) {
+  engine::Scene scene;
+  auto& obj = scene.CreateGameObject("dup");
+  auto& c = obj.AddComponent<SelfDestroyer>();
+  engine::Ref<SelfDestroyer> ref(&c);
+  EXPECT_TRUE(c.isDestroying());
+  EXPECT_EQ(obj.GetComponent<SelfDestroyer>(), nullptr);
+  scene.RunUpdate();
+  EXPECT_FALSE(ref);
+  EXPECT_TRUE(obj.components().empty());
+}
+
+}  // namespace
