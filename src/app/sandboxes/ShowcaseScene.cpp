@@ -9,19 +9,20 @@
 #include "engine/anim/HumanBodyBones.h"
 #include "engine/core/Format.h"
 #include "engine/core/Scene.h"
-#include "engine/device/Screen.h"
-#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Font.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/Overlay.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/TextLabel.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/render/VoxelBatchRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 namespace Showcase {
 
@@ -97,43 +98,47 @@ class FigureCubes : public engine::Component {
   }
 };
 
-// Title, a counter line and a button, drawn straight into the overlay each frame.
-class Hud : public engine::Component {
- public:
-  std::shared_ptr<engine::Font> font;
-  std::string info;
-  int presses = 0;
+// A UI element under `parent`, pinned to an anchor of it.
+GameObject& Element(GameObject& parent, const char* name, engine::Vector2 anchor, engine::Vector2 size,
+                    engine::Vector2 position, engine::Vector2 pivot) {
+  GameObject& obj = parent.scene().CreateGameObject(name, &parent.transform());
+  obj.AddComponent<engine::ui::RectTransform>().Pin(anchor, size, position, pivot);
+  return obj;
+}
 
-  void LateUpdate() override {
-    engine::Screen& screen = scene().EnsureSystem<engine::Screen>();
-    auto w = static_cast<float>(screen.width()), h = static_cast<float>(screen.height());
-    float unit = h / 960.0f;  // layout is authored for a 540 x 960 screen
-    engine::OverlayDrawList& ui = scene().EnsureSystem<engine::Overlay>().Layer(0);
-    ui.Clear();
-    auto centred = [&](const std::string& text, float baseline, float size, Color color) {
-      float x = (w - font->MeasureWidth(text, size)) * 0.5f;
-      font->AppendText(ui, text, {x + 2 * unit, baseline - 2 * unit}, size, {0, 0, 0, 0.5f});  // drop shadow
-      font->AppendText(ui, text, {x, baseline}, size, color);
-    };
-    ui.AddRect({0, h - 150 * unit, w, 150 * unit}, {0.05f, 0.07f, 0.12f, 0.45f});
-    centred("CRUMBLEDUEL", h - 75 * unit, 56 * unit, Color::white());
-    centred(info, h - 122 * unit, 24 * unit, {0.85f, 0.9f, 1.0f, 1});
+engine::ui::Text& AddText(GameObject& obj, const std::string& text, float size, Color color) {
+  auto& label = obj.AddComponent<engine::ui::Text>();
+  label.text = text;
+  label.fontSize = size;
+  label.alignment = engine::ui::TextAnchor::MiddleCenter;
+  label.color = color;
+  return label;
+}
 
-    engine::OverlayRect button{w * 0.2f, 70 * unit, w * 0.6f, 96 * unit};
-    const engine::Input* input = scene().GetSystem<engine::Input>();
-    bool over = input && button.Contains(input->mousePosition());
-    bool held = over && input->GetMouseButton(0);
-    if (over && input->GetMouseButtonUp(0)) ++presses;
-    Color face = held ? Color{0.8f, 0.38f, 0.05f, 1} : Color{1.0f, 0.55f, 0.1f, 1};
-    ui.AddRect({button.x, button.y - 6 * unit, button.width, button.height}, {0.45f, 0.2f, 0.02f, 1});
-    ui.AddRect(button, face);
-    std::string label = presses ? "PLAY (" + engine::ToText(presses) + ")" : "PLAY";
-    float size = 48 * unit;
-    float x = button.x + (button.width - font->MeasureWidth(label, size)) * 0.5f;
-    float y = button.y + (button.height - (font->Ascent(size) + font->Descent(size))) * 0.5f;
-    font->AppendText(ui, label, {x, y}, size, Color::white());
-  }
-};
+// Title, a counter line and a button that counts its clicks, laid out for a 540 x 960 screen.
+void BuildHud(engine::Scene& scene, const std::string& info) {
+  GameObject& root = scene.CreateGameObject("Hud");
+  auto& canvas = root.AddComponent<engine::ui::Canvas>();
+  canvas.referenceResolution = {540, 960};
+  canvas.matchWidthOrHeight = 0.5f;
+  root.AddComponent<engine::ui::RectTransform>().Stretch();
+
+  GameObject& panel = Element(root, "TitlePanel", {0.5f, 1}, {540, 150}, {0, 0}, {0.5f, 1});
+  panel.AddComponent<engine::ui::Image>().color = {0.05f, 0.07f, 0.12f, 0.45f};
+  AddText(Element(panel, "Title", {0.5f, 1}, {540, 80}, {0, -28}, {0.5f, 1}), "CRUMBLEDUEL", 56, Color::white());
+  AddText(Element(panel, "Info", {0.5f, 1}, {540, 40}, {0, -100}, {0.5f, 1}), info, 24, {0.85f, 0.9f, 1.0f, 1});
+
+  GameObject& shadow = Element(root, "ButtonShadow", {0.5f, 0}, {324, 96}, {0, 64}, {0.5f, 0});
+  shadow.AddComponent<engine::ui::Image>().color = {0.45f, 0.2f, 0.02f, 1};
+  GameObject& buttonObj = Element(root, "PlayButton", {0.5f, 0}, {324, 96}, {0, 70}, {0.5f, 0});
+  buttonObj.AddComponent<engine::ui::Image>().color = {1.0f, 0.55f, 0.1f, 1};
+  auto& button = buttonObj.AddComponent<engine::ui::Button>();
+  GameObject& labelObj = scene.CreateGameObject("Label", &buttonObj.transform());
+  labelObj.AddComponent<engine::ui::RectTransform>().Stretch();
+  engine::ui::Text* label = &AddText(labelObj, "PLAY", 48, Color::white());
+  auto presses = std::make_shared<int>(0);
+  button.onClick.Subscribe([label, presses] { label->text = "PLAY (" + engine::ToText(++*presses) + ")"; });
+}
 
 std::shared_ptr<engine::Texture> MakePalette() {
   auto t = std::make_shared<engine::Texture>(kPaletteSize, 1);
@@ -278,11 +283,6 @@ bool BuildShowcaseScene(engine::Scene& scene, const std::filesystem::path& conte
     return false;
   }
   shared.controller = controller.value;
-  std::shared_ptr<engine::Font> font;
-  if (options.hud) {
-    font = engine::Font::Load(engine::Font::kDefaultPath, error);
-    if (!font) return false;
-  }
 
   auto& settings = scene.EnsureSystem<engine::RenderSettings>();
   settings.skybox = engine::RenderSettings::CreateGradientSky({0.25f, 0.45f, 0.85f, 1}, {0.85f, 0.88f, 0.92f, 1},
@@ -361,12 +361,9 @@ bool BuildShowcaseScene(engine::Scene& scene, const std::filesystem::path& conte
   camObj.transform().SetPosition({0.4f, 1.75f, -back});
   camObj.transform().LookAt({0, 0.95f, figures == 1 ? 0.0f : 0.4f});
 
-  if (options.hud) {
-    auto& hud = scene.CreateGameObject("Hud").AddComponent<Hud>();
-    hud.font = std::move(font);
-    hud.info = engine::ToText(figures) + (figures == 1 ? " figure, " : " figures, ") + engine::ToText(cubeCount) +
-               " batched cubes";
-  }
+  if (options.hud)
+    BuildHud(scene, engine::ToText(figures) + (figures == 1 ? " figure, " : " figures, ") +
+                        engine::ToText(cubeCount) + " batched cubes");
   return true;
 }
 

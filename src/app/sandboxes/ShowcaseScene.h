@@ -10,7 +10,7 @@ namespace Showcase {
 
 // The renderer's show scene: a floor under a gradient sky, animated box-bone humanoids each
 // wearing a shell of small cubes drawn through one voxel batch, a particle burst, a trail on a
-// hand, a name label, an orbit line and an overlay button with text. Used by the "showcase"
+// hand, a name label, an orbit line and a UI button with text. Used by the "showcase"
 // sandbox and by the render benchmark (which asks for more figures).
 struct Options {
   int figures = 1;
