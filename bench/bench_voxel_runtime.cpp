@@ -1,0 +1,145 @@
+// Costs of the voxel bodies at play: hits on a baked fighter, its death burst, one physics step
+// of the limb-cut sweep over four fighters, and making a fighter body from its baked file.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/app/FrameLoop.h"
+#include "engine/assets/Assets.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "voxel/DestructibleVoxelParts.h"
+#include "voxel/DestructibleVoxelSkinnedMesh.h"
+#include "voxel/VoxelBodyLibrary.h"
+#include "voxel/mesh/VoxelBodyFile.h"
+
+namespace {
+
+using namespace engine;
+using namespace MeshVoxelization;
+
+// The baked fighter, read from disk once for the whole program.
+const VoxelBodyData& HumanoidData() {
+  static const VoxelBodyData data = [] {
+    auto result = VoxelBodyFile::LoadByName(CRUMBLE_CONTENT_DIR, "Humanoid");
+    if (!result.Body) Log::Error("[bench_voxel_runtime] " + result.Error);
+    return result.Body ? *result.Body : VoxelBodyData{};
+  }();
+  return data;
+}
+
+std::unique_ptr<Scene> MakeScene() {
+  auto scene = std::make_unique<Scene>();
+  scene->EnsureSystem<Assets>().SetRoot(CRUMBLE_CONTENT_DIR);
+  scene->EnsureSystem<VoxelBodyLibrary>().Add("Humanoid", HumanoidData());
+  return scene;
+}
+
+DestructibleVoxelSkinnedMesh* MakeFighter(Scene& scene, Vector3 position) {
+  GameObject* obj = DestructibleVoxelMesh::InstantiateMesh(scene, "Humanoid");
+  if (!obj) return nullptr;
+  obj->transform().SetPosition(position);
+  auto* mesh = obj->GetComponent<DestructibleVoxelSkinnedMesh>();
+  mesh->Initialize(nullptr, nullptr, nullptr);
+  return mesh;
+}
+
+// 1,000 weapon-sized records (10 points, a push) spread over the fighter's parts in turn: the
+// damage path with its damage view, without breaking anything.
+void BM_ApplyThousandDamageRecords(benchmark::State& state) {
+  auto scene = MakeScene();
+  DestructibleVoxelSkinnedMesh* mesh = MakeFighter(*scene, {});
+  if (!mesh) {
+    state.SkipWithError("no Humanoid");
+    return;
+  }
+  std::vector<DestructibleVoxelParts*> parts;
+  for (const auto& p : mesh->VoxelParts()) parts.push_back(p.Get());
+  DamageData hit;
+  hit.Damage = 10.0f;
+  hit.Force = Vector3(0, 0, 5);
+  std::size_t cursor = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    // Fresh hit points each round so nothing ever breaks.
+    for (DestructibleVoxelParts* p : parts) p->ApplyDamage(-1000.0f);
+    state.ResumeTiming();
+    for (int i = 0; i < 1000; ++i) {
+      parts[cursor]->ApplyDamage(hit);
+      cursor = (cursor + 1) % parts.size();
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_ApplyThousandDamageRecords)->Unit(benchmark::kMicrosecond);
+
+// Death of a whole fighter: every part breaks off at once with its random burst.
+void BM_DeathBurstOfAFighter(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto scene = MakeScene();
+    DestructibleVoxelSkinnedMesh* mesh = MakeFighter(*scene, {});
+    state.ResumeTiming();
+    mesh->Dead();
+    state.PauseTiming();
+    scene.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_DeathBurstOfAFighter)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// The same burst followed by the frame after it: the physics world builds the new debris bodies
+// at its next step, and the batch takes every moved part.
+void BM_DeathBurstAndTheNextFrame(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto scene = MakeScene();
+    DestructibleVoxelSkinnedMesh* mesh = MakeFighter(*scene, {});
+    FrameLoop loop(*scene);
+    loop.RunFrame(Time::kFixedDeltaTime);
+    state.ResumeTiming();
+    mesh->Dead();
+    loop.RunFrame(Time::kFixedDeltaTime);
+    state.PauseTiming();
+    scene.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_DeathBurstAndTheNextFrame)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// One physics step of the limb-cut sweep of four fighters with a few cut lines in them.
+void BM_LimbCutSweepFourFighters(benchmark::State& state) {
+  auto scene = MakeScene();
+  std::vector<DestructibleVoxelSkinnedMesh*> fighters;
+  for (int i = 0; i < 4; ++i) fighters.push_back(MakeFighter(*scene, Vector3(2.0f * static_cast<float>(i), 0, 0)));
+  for (auto* f : fighters) {
+    if (!f) {
+      state.SkipWithError("no Humanoid");
+      return;
+    }
+    // Scattered losses, so some same-line scans run to the end.
+    for (std::size_t i = 0; i < f->VoxelParts().size(); i += 9) f->VoxelParts()[i]->Destruct(nullptr);
+  }
+  for (auto _ : state)
+    for (auto* f : fighters) f->CheckSameLineParts();
+}
+BENCHMARK(BM_LimbCutSweepFourFighters)->Unit(benchmark::kMicrosecond);
+
+// Making the fighter body from its baked data (already read from disk): objects, colliders, part
+// components, lists and the batch.
+void BM_InstantiateHumanoid(benchmark::State& state) {
+  auto scene = MakeScene();
+  for (auto _ : state) {
+    GameObject* obj = DestructibleVoxelMesh::InstantiateMesh(*scene, "Humanoid");
+    state.PauseTiming();
+    if (obj) scene->DestroyImmediate(*obj);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_InstantiateHumanoid)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+}  // namespace
+
+BENCHMARK_MAIN();
