@@ -53,9 +53,12 @@ void CharactorMovement::FixedUpdate() {
   const engine::Quaternion rotation =
       engine::Quaternion::Slerp(engine::Quaternion::Euler(0.0f, yaw, 0.0f), _targetRotation, _chaseRotationSpeed);
 
-  _velocity = transform().position() - _beforePosition;
+  // Setting the body's position moves the object at once here, so the step's start is what the
+  // next step compares with: the velocity is the move of the step before.
+  const engine::Vector3 start = transform().position();
+  _velocity = start - _beforePosition;
   engine::Rigidbody* body = _rigidbody.Get();
-  const engine::Vector3 current = body ? body->position() : transform().position();
+  const engine::Vector3 current = body ? body->position() : start;
   const engine::Vector3 next = current + (_targetPosition - current) * rate;
   if (body) {
     body->SetPosition(next);
@@ -63,7 +66,7 @@ void CharactorMovement::FixedUpdate() {
   } else {
     transform().SetPositionAndRotation(next, rotation);
   }
-  _beforePosition = transform().position();
+  _beforePosition = start;
 }
 
 }  // namespace Utilities

@@ -1,5 +1,7 @@
 #include "utilities/GlobalHitStopper.h"
 
+#include <algorithm>
+
 namespace Utilities {
 
 void GlobalHitStopper::StartDelay(float realDelayTime, float delayTimeScale, bool isReverseFixedTimeScaleWhenStartDelay) {
@@ -7,7 +9,10 @@ void GlobalHitStopper::StartDelay(float realDelayTime, float delayTimeScale, boo
   _tmpTimeScale = isReverseFixedTimeScaleWhenStartDelay ? _time->timeScale() : 1.0f;
   _time->SetTimeScale(delayTimeScale);
   // The timer reads the scaled physics clock: this many scaled seconds pass in realDelayTime.
-  _hitStopTimer = std::make_unique<Timer>(*_time, realDelayTime * delayTimeScale);
+  // A hair is taken off so that float rounding of the product (0.2 x 0.2 lands just above 0.04)
+  // cannot cost a whole extra physics step, which at 0.2 speed would stretch 0.2 s to 0.3 s.
+  constexpr float kRoundingAllowance = 1e-5f;
+  _hitStopTimer = std::make_unique<Timer>(*_time, std::max(0.0f, realDelayTime * delayTimeScale - kRoundingAllowance));
   _hitStopTimer->Start();
 }
 
