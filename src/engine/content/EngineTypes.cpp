@@ -9,6 +9,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
 
 namespace engine {
 
@@ -121,6 +122,31 @@ void RegisterEngineTypes() {
       .Field("nearClipPlane", &Camera::nearClipPlane)
       .Field("farClipPlane", &Camera::farClipPlane)
       .Field("backgroundColor", &Camera::backgroundColor);
+  RegisterEnum<ParticleSystem::SimulationSpace>(
+      {{"Local", ParticleSystem::SimulationSpace::Local}, {"World", ParticleSystem::SimulationSpace::World}});
+  RegisterType<ParticleSystem::Burst>("engine::ParticleSystem::Burst")
+      .Field("time", &ParticleSystem::Burst::time)
+      .Field("count", &ParticleSystem::Burst::count);
+  using P = ParticleSystem;
+  RegisterType<P>("engine::ParticleSystem")
+      .Field("duration", &P::duration)
+      .Field("loop", &P::loop)
+      .Field("playOnAwake", &P::playOnAwake)
+      .Field("startLifetimeMin", &P::startLifetimeMin)
+      .Field("startLifetimeMax", &P::startLifetimeMax)
+      .Field("startSpeedMin", &P::startSpeedMin)
+      .Field("startSpeedMax", &P::startSpeedMax)
+      .Field("startSizeMin", &P::startSizeMin)
+      .Field("startSizeMax", &P::startSizeMax)
+      .Field("startColor", &P::startColor)
+      .Field("endColor", &P::endColor)
+      .Field("endSizeMultiplier", &P::endSizeMultiplier)
+      .Field("gravityModifier", &P::gravityModifier)
+      .Field("rateOverTime", &P::rateOverTime)
+      .Field("bursts", &P::bursts)
+      .Field("maxParticles", &P::maxParticles)
+      .Field("simulationSpace", &P::simulationSpace)
+      .Field("shapeRadius", &P::shapeRadius);
 }
 
 }  // namespace engine
