@@ -53,16 +53,51 @@ struct GpuMesh {
 
 struct GpuVoxelBatch {
   GpuMesh mesh;
+  // The shadow pass needs positions only: the same vertices indexed with corners shared
+  // between faces, so each cube costs 8 vertex runs instead of 24.
+  GLuint shadowVao = 0, shadowIbo = 0;
   GLuint tbo = 0, tboTexture = 0;
   std::uint64_t tableVersion = 0;
   std::size_t tableFloats = 0;
   void Release() {
     mesh.Release();
+    if (shadowVao) glDeleteVertexArrays(1, &shadowVao);
+    if (shadowIbo) glDeleteBuffers(1, &shadowIbo);
     if (tbo) glDeleteBuffers(1, &tbo);
     if (tboTexture) glDeleteTextures(1, &tboTexture);
-    tbo = tboTexture = 0;
+    shadowVao = shadowIbo = tbo = tboTexture = 0;
   }
 };
+
+// Indices that point every vertex at the first one with the same position in the same part.
+std::vector<std::uint32_t> WeldedIndices(const Mesh& mesh, const std::vector<float>& partIds) {
+  struct Key {
+    std::uint32_t x, y, z, part;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const {
+      return std::hash<std::uint64_t>()((std::uint64_t(k.x) * 73856093u) ^ (std::uint64_t(k.y) * 19349663u) ^
+                                        (std::uint64_t(k.z) * 83492791u) ^ (std::uint64_t(k.part) << 32));
+    }
+  };
+  auto bits = [](float f) {
+    std::uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+  };
+  std::unordered_map<Key, std::uint32_t, KeyHash> first;
+  first.reserve(mesh.vertices.size() / 2);
+  std::vector<std::uint32_t> remap(mesh.vertices.size());
+  for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
+    const Vector3& p = mesh.vertices[i];
+    Key k{bits(p.x), bits(p.y), bits(p.z), bits(i < partIds.size() ? partIds[i] : 0.0f)};
+    remap[i] = first.try_emplace(k, static_cast<std::uint32_t>(i)).first->second;
+  }
+  std::vector<std::uint32_t> out(mesh.triangles.size());
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = remap[mesh.triangles[i]];
+  return out;
+}
 
 struct GpuTexture {
   std::shared_ptr<detail::Life> life;
@@ -339,7 +374,25 @@ struct SceneRenderer::Impl {
       gpu.mesh.life = r.LifeToken();
     }
     const Mesh& geometry = r.geometry();
-    if (gpu.mesh.version != geometry.version()) UploadGeometry(geometry, &r.partIds(), gpu.mesh);
+    if (gpu.mesh.version != geometry.version()) {
+      UploadGeometry(geometry, &r.partIds(), gpu.mesh);
+      if (!gpu.shadowVao) {
+        glGenVertexArrays(1, &gpu.shadowVao);
+        glGenBuffers(1, &gpu.shadowIbo);
+      }
+      std::vector<std::uint32_t> welded = WeldedIndices(geometry, r.partIds());
+      glBindVertexArray(gpu.shadowVao);
+      glBindBuffer(GL_ARRAY_BUFFER, gpu.mesh.vbo);
+      const GLsizei stride = kVoxelFloats * sizeof(float);
+      glEnableVertexAttribArray(0);
+      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(0));
+      glEnableVertexAttribArray(5);
+      glVertexAttribPointer(5, 1, GL_FLOAT, GL_FALSE, stride, Offset(14 * sizeof(float)));
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.shadowIbo);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(welded.size() * sizeof(std::uint32_t)),
+                   welded.data(), GL_STATIC_DRAW);
+      glBindVertexArray(0);
+    }
     if (!gpu.tbo) {
       glGenBuffers(1, &gpu.tbo);
       glGenTextures(1, &gpu.tboTexture);
@@ -682,7 +735,7 @@ struct SceneRenderer::Impl {
       glActiveTexture(GL_TEXTURE1);
       glBindTexture(GL_TEXTURE_BUFFER, gpu->tboTexture);
       glUniformMatrix4fv(shadowVoxel.Uniform("u_model"), 1, GL_FALSE, vb->transform().localToWorldMatrix().data());
-      glBindVertexArray(gpu->mesh.vao);
+      glBindVertexArray(gpu->shadowVao);
       glDrawElements(GL_TRIANGLES, gpu->mesh.indexCount, GL_UNSIGNED_INT, nullptr);
       ++stats.drawCalls;
       ++stats.shadowDrawCalls;

@@ -50,6 +50,15 @@ TEST_F(SceneRendering, ShadowDarkensTheFloorUnderTheObject) {
   EXPECT_LT(Brightness(PixelAt(shadowed, cam, shadowSpot)), 0.6f * Brightness(PixelAt(unshadowed, cam, shadowSpot)));
   EXPECT_NEAR(Brightness(PixelAt(shadowed, cam, openFloor)), Brightness(PixelAt(unshadowed, cam, openFloor)), 0.02f);
   EXPECT_GT(renderer().stats().shadowMapSize, 0);
+
+  // The same box as a part of a batched body casts the same shadow.
+  box.gameObject().SetActive(false);
+  GameObject& body = scene.CreateGameObject("Body");
+  VoxelBatchRenderer& batch = body.AddComponent<VoxelBatchRenderer>();
+  batch.SetSharedMaterial(box.sharedMaterial());
+  batch.AddPart(*Mesh::CreateBox(), Matrix4x4::TRS({0, 1.5f, 0}, Quaternion::identity(), {0.8f, 0.8f, 0.8f}));
+  Image batched = Render(scene);
+  EXPECT_NEAR(Brightness(PixelAt(batched, cam, shadowSpot)), Brightness(PixelAt(shadowed, cam, shadowSpot)), 0.03f);
 }
 
 TEST_F(SceneRendering, RenderScaleAndMultisamplingSetTheSceneFramebuffer) {
