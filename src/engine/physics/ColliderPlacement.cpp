@@ -269,22 +269,21 @@ void Backend::Detach(WorldState& w, ColliderRecord& c) {
 void Backend::SyncColliders(WorldState& w) {
   for (std::size_t i = 0; i < w.colliders.size(); ++i) {
     ColliderRecord& c = *w.colliders[i];
-    Collider& col = *c.collider;
-    if (!c.dirty && (col.gameObject().layer() != c.layer || col.isTrigger_ != c.trigger)) c.dirty = true;
+    if (!c.dirty && (c.object->layer() != c.layer || c.collider->isTrigger_ != c.trigger)) c.dirty = true;
     if (!c.dirty) {
       if (c.body) {
         std::uint64_t v = 0;
-        if (!VersionBelow(col.transform(), c.body->rigidbody->transform(), v))
+        if (!VersionBelow(*c.transform, *c.body->transform, v))
           c.dirty = true;
         else if (v != c.seenVersion) {
           c.seenVersion = v;
           UpdatePlacement(w, c);
         }
       } else {
-        std::uint64_t v = col.transform().worldVersion();
+        std::uint64_t v = c.transform->worldVersion();
         if (v != c.seenVersion) {
           c.seenVersion = v;
-          if (FindBody(col))
+          if (FindBody(*c.collider))
             c.dirty = true;
           else
             UpdatePlacement(w, c);

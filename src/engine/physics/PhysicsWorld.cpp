@@ -146,6 +146,7 @@ PhysicsWorld::Stats PhysicsWorld::stats() const {
 void PhysicsWorld::AddBody(Rigidbody& rb) {
   auto rec = std::make_unique<BodyRecord>();
   rec->rigidbody = &rb;
+  rec->transform = &rb.transform();
   rec->id = state_->nextBodyId++;
   rec->slot = state_->bodies.size();
   rec->tag.kind = ObjectTag::Kind::Body;
@@ -171,6 +172,8 @@ void PhysicsWorld::BodyChanged(Rigidbody& rb, int what) {
 void PhysicsWorld::AddCollider(Collider& c) {
   auto rec = std::make_unique<ColliderRecord>();
   rec->collider = &c;
+  rec->object = &c.gameObject();
+  rec->transform = &c.transform();
   rec->id = state_->nextColliderId++;
   rec->slot = state_->colliders.size();
   c.record_ = rec.get();

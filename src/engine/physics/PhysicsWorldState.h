@@ -70,6 +70,8 @@ struct ShapeGroup {
 
 struct ColliderRecord {
   Collider* collider = nullptr;
+  const GameObject* object = nullptr;  // the collider's, cached for the per-step checks
+  const Transform* transform = nullptr;
   std::uint32_t id = 0;
   std::size_t slot = 0;  // index in WorldState::colliders
   ColliderGeometry geometry;
@@ -97,6 +99,7 @@ struct JointRecord;
 
 struct BodyRecord {
   Rigidbody* rigidbody = nullptr;
+  Transform* transform = nullptr;  // the body object's, cached
   std::uint32_t id = 0;
   std::size_t slot = 0;
   std::unique_ptr<btRigidBody> body;
