@@ -277,3 +277,46 @@ TEST_F(SceneRendering, RequestedResolutionSetsTheSceneSizeBeforeRenderScale) {
 
 }  // namespace
 }  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+TEST_F(SceneRendering, UnlitGaugeFillAndTextureScroll) {
+  Scene scene;
+  Camera& cam = AddCamera(scene);
+  GameObject& go = scene.CreateGameObject("Quad");
+  go.transform().SetPosition({0, 1, 0});
+  go.transform().SetLocalScale({2, 2, 1});
+  go.AddComponent<MeshFilter>().sharedMesh = Mesh::CreateQuad();
+  MeshRenderer& r = go.AddComponent<MeshRenderer>();
+  auto tex = std::make_shared<Texture>(2, 1);
+  tex->SetPixel(0, 0, Color::red());
+  tex->SetPixel(1, 0, Color::green());
+  tex->SetFilter(Texture::Filter::Point);
+  auto m = std::make_shared<Material>(ShaderKind::Unlit, "Gauge");
+  m->SetMainTexture(tex);
+  r.SetSharedMaterial(m);
+  const Vector3 left{-0.5f, 1, 0}, right{0.5f, 1, 0};
+
+  Image plain = Render(scene);
+  EXPECT_GT(PixelAt(plain, cam, left).r, 0.9f);
+  EXPECT_GT(PixelAt(plain, cam, right).g, 0.9f);
+
+  m->SetFloat("_GageRate", 0.5f);  // only the left half is filled
+  Image gauge = Render(scene);
+  EXPECT_GT(PixelAt(gauge, cam, left).r, 0.9f);
+  EXPECT_LT(Brightness(PixelAt(gauge, cam, right)), 0.05f);
+
+  m->properties.Remove("_GageRate");
+  m->SetFloat("_Speed", 0.5f);  // half a texture per second
+  for (int i = 0; i < 4; ++i) {  // one second of game time
+    scene.time().BeginFrame(0.25f);
+    scene.time().EndFrame();
+  }
+  Image scrolled = Render(scene);
+  EXPECT_GT(PixelAt(scrolled, cam, left).g, 0.9f);
+  EXPECT_GT(PixelAt(scrolled, cam, right).r, 0.9f);
+}
+
+}  // namespace
+}  // namespace engine::test
