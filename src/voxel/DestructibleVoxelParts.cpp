@@ -180,7 +180,6 @@ void DestructibleVoxelParts::UpdateDamageView(float overrideRate) {
   float value = overrideRate >= 0.0f ? overrideRate : (_maxHitPoint > 0.0f ? _hitPoint / _maxHitPoint : 0.0f);
   if (VoxelBatchRenderer* batch = _batchRenderer.Get(); batch && _batchPartIndex >= 0)
     batch->SetPartFloat(_batchPartIndex, kHitPointRate, value);
-  _hitPointRateWritten = true;
 }
 
 void DestructibleVoxelParts::SetVisible(bool visible) {

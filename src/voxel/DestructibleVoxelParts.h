@@ -139,7 +139,6 @@ class DestructibleVoxelParts : public engine::Component {
   float _currentNeighborBottomPartsCount = 0.0f;
   bool _hasNeighborBottomParts = false;
   std::optional<DamageData> _cachedDamageData;
-  bool _hitPointRateWritten = false;
   engine::Vector3 _initialLocalPosition;
   engine::Ref<engine::TrailRenderer> _trailRenderer;
   engine::Ref<engine::Rigidbody> _rigidbody;
