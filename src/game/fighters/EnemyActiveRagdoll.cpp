@@ -9,6 +9,9 @@
 namespace Game {
 
 void EnemyActiveRagdoll::Awake() {
+  // Nothing else owns this target's ragdoll controller; without collecting its joints here it
+  // would have none to break when the body loses a bone or dies.
+  if (auto* ragdoll = _activeRagdollController.Get()) ragdoll->Initialize();
   MeshVoxelization::DestructibleVoxelSkinnedMesh* mesh = _destructibleVoxelMesh.Get();
   if (!mesh) return;
   mesh->Initialize(&_destructibleVoxelMeshAttributes, &_destructibleVoxelBoneAttributes, &_destructibleVoxelPartsAttributes);
