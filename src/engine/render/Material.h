@@ -43,10 +43,23 @@ class Material : public Object {
   void SetMainTexture(std::shared_ptr<const Texture> t) { SetTexture("_MainTex", std::move(t)); }
 
   bool transparent() const { return blend != BlendMode::Opaque; }
+  // A copy that remembers this material as its source (a renderer's own instance).
   std::shared_ptr<Material> Clone() const;
+
+  // The material to batch with: the source of an instance that differs from it only in
+  // per-instance properties, else this one. Renderers writing "_HitPointRate" into their own
+  // instances thus still share a draw call.
+  const Material* BatchSource() const;
 
   // The properties an override block may change per renderer without splitting a batch.
   static bool IsPerInstanceProperty(std::string_view n);
+
+ private:
+  const Material* source_ = nullptr;
+  std::shared_ptr<detail::Life> sourceLife_;
+  // The last comparison with the source, redone only when either side changed.
+  mutable std::uint64_t comparedOwn_ = 0, comparedSource_ = 0;
+  mutable bool sameAsSource_ = false;
 };
 
 }  // namespace engine

@@ -596,8 +596,8 @@ struct SceneRenderer::Impl {
             continue;
           }
           const MaterialProperties& block = mr->propertyBlock();
-          BatchKey key{mesh, &mat, BlockChangesSharedProperties(block) ? &block : nullptr, mr->castShadows,
-                       mr->receiveShadows};
+          BatchKey key{mesh, mat.BatchSource(), BlockChangesSharedProperties(block) ? &block : nullptr,
+                       mr->castShadows, mr->receiveShadows};
           Batch& b = batches[key];
           b.key = key;
           AppendInstance(b.instances, mr->transform().localToWorldMatrix(), mat, block);

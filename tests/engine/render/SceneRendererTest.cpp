@@ -218,6 +218,16 @@ TEST_F(SceneRendering, RenderersSharingMeshAndMaterialBatchDespiteOverrides) {
   EXPECT_GT(last.g, last.r);
   Color first = PixelAt(img, cam, {-2.0f, 1, -0.15f});
   EXPECT_GT(first.r, first.g);
+
+  // Renderers' own material instances that only change per-instance values keep batching;
+  // one that changes a shared property gets a draw of its own.
+  auto renderers = scene.FindObjectsOfType<MeshRenderer>();
+  for (MeshRenderer* r : renderers) r->material().SetFloat("_HitPointRate", 0.5f);
+  Render(scene);
+  EXPECT_EQ(renderer().stats().drawCalls, 1);
+  renderers[3]->material().SetFloat("_Speed", 2.0f);
+  Render(scene);
+  EXPECT_EQ(renderer().stats().drawCalls, 2);
 }
 
 }  // namespace
