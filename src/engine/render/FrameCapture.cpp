@@ -1,5 +1,6 @@
 #include "engine/render/FrameCapture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +11,7 @@ namespace engine {
 
 namespace {
 constexpr double kEpsilon = 1e-6;  // frame times add up in steps that are not exact
+constexpr double kMaxPaddedSeconds = 10.0;
 }
 
 FrameCapture::FrameCapture(Settings settings) : settings_(std::move(settings)) {
@@ -50,16 +52,31 @@ void FrameCapture::Deliver(double seconds, const Image& frame) {
       }
       recordDirReady_ = true;
     }
-    char name[32];
-    std::snprintf(name, sizeof(name), "frame_%05d.png", nextFrame_);
-    std::string path = (std::filesystem::path(settings_.recordDir) / name).string();
-    if (!frame.WritePng(path, error)) {
+    auto pathOf = [&](int index) {
+      char name[32];
+      std::snprintf(name, sizeof(name), "frame_%05d.png", index);
+      return (std::filesystem::path(settings_.recordDir) / name).string();
+    };
+    std::string first = pathOf(nextFrame_);
+    if (!frame.WritePng(first, error)) {
       Log::Error(error);
       failed_ = true;
       return;
     }
-    // A slow frame covers the slots it spanned: the next file is the next slot still ahead.
-    nextFrame_ = std::max(nextFrame_ + 1, static_cast<int>(std::floor(seconds * settings_.recordFps + kEpsilon)) + 1);
+    // A slow frame stands for every slot it spanned, so the numbering stays gapless and the
+    // recording keeps time; the copies are cheap. A very long stall is not padded out.
+    int lastSlot = static_cast<int>(std::floor(seconds * settings_.recordFps + kEpsilon));
+    lastSlot = std::min(lastSlot, nextFrame_ + static_cast<int>(settings_.recordFps * kMaxPaddedSeconds));
+    for (int k = nextFrame_ + 1; k <= lastSlot; ++k) {
+      std::error_code ec;
+      std::filesystem::copy_file(first, pathOf(k), std::filesystem::copy_options::overwrite_existing, ec);
+      if (ec) {
+        Log::Error("cannot write recording frame '" + pathOf(k) + "'");
+        failed_ = true;
+        return;
+      }
+    }
+    nextFrame_ = std::max(nextFrame_, lastSlot) + 1;
   }
 }
 

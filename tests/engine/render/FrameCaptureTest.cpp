@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 namespace engine {
@@ -53,6 +54,20 @@ TEST(FrameCapture, RecordingWritesNumberedFramesAtItsRate) {
   EXPECT_TRUE(std::filesystem::exists(dir / "frames" / "frame_00009.png"));
   EXPECT_FALSE(std::filesystem::exists(dir / "frames" / "frame_00010.png"));
   EXPECT_FALSE(capture.finished());  // a recording runs until the program ends
+}
+
+TEST(FrameCapture, SlowFramesFillTheSlotsTheySpannedWithoutGaps) {
+  auto dir = TempDir("slow");
+  FrameCapture capture({"", 0, dir.string(), 10});
+  for (double t : {0.05, 0.31, 0.35, 0.52}) {  // slots 0; 1..3; none; 4..5
+    if (capture.WantsFrame(t)) capture.Deliver(t, Tiny());
+  }
+  EXPECT_EQ(capture.recordedFrames(), 6);
+  for (int i = 0; i < 6; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof(name), "frame_%05d.png", i);
+    EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+  }
 }
 
 TEST(FrameCapture, UnwritablePathFailsInsteadOfReportingSuccess) {
