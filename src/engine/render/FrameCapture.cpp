@@ -34,7 +34,7 @@ void FrameCapture::Deliver(double seconds, const Image& frame) {
   std::string error;
   if (ScreenshotDue(seconds)) {
     if (frame.WritePng(settings_.screenshotFile, error)) {
-      Log::Info("Screenshot at " + ToText(seconds) + " s written to " + settings_.screenshotFile);
+      Log::Info("Screenshot at " + ToText(static_cast<float>(seconds)) + " s written to " + settings_.screenshotFile);
       screenshotTaken_ = true;
     } else {
       Log::Error(error);

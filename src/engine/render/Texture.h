@@ -9,7 +9,8 @@
 namespace engine {
 
 // A CPU-side image the renderer uploads on first use and again whenever its version changes.
-// Rows are stored top row first, as in image files; texture coordinate v = 0 is the top row.
+// Rows are stored top row first, as in image files. Overlay quads and glyphs address it with
+// v = 0 at the top row; mesh uvs follow the content's convention, v = 0 at the bottom row.
 class Texture : public Object {
  public:
   enum class Format { RGBA8, R8 };  // R8 is read as (1, 1, 1, r): font atlases and masks
