@@ -8,6 +8,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Texture.h"
 #include "engine/render/VoxelBatchRenderer.h"
+#include "ragdoll/ActiveRagdollJoint.h"
 #include "voxel/DestructibleVoxelBatchView.h"
 #include "voxel/DestructibleVoxelBone.h"
 #include "voxel/DestructibleVoxelParts.h"
@@ -39,6 +40,15 @@ std::shared_ptr<Material> BodyMaterial(const std::string& name, const std::share
   return material;
 }
 
+// The first object of that name below `parent`, depth first.
+GameObject* FindByName(Transform& parent, const std::string& name) {
+  for (Transform* child : parent.children()) {
+    if (child->gameObject().name() == name) return &child->gameObject();
+    if (GameObject* found = FindByName(*child, name)) return found;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 GameObject* DestructibleVoxelBodyBuilder::Instantiate(Scene& scene, const std::string& name, Transform* parent) {
@@ -49,11 +59,23 @@ GameObject* DestructibleVoxelBodyBuilder::Instantiate(Scene& scene, const std::s
 GameObject* DestructibleVoxelBodyBuilder::Build(Scene& scene, const std::string& name, Transform* parent) {
   std::shared_ptr<const VoxelBodyLibrary::Entry> entry = scene.EnsureSystem<VoxelBodyLibrary>().Load(name);
   if (!entry) return nullptr;
-  const VoxelBodyData& body = entry->Body;
-
   // Nothing wakes up until the whole body is in place.
   Scene::CreationBatch batchScope(scene);
-  GameObject& root = scene.CreateGameObject(body.Name.empty() ? name : body.Name, parent);
+  GameObject& root = scene.CreateGameObject(entry->Body.Name.empty() ? name : entry->Body.Name, parent);
+  Populate(scene, name, root, false);
+  return &root;
+}
+
+bool DestructibleVoxelBodyBuilder::BuildOnto(Scene& scene, const std::string& name, GameObject& bodyObject) {
+  if (!scene.EnsureSystem<VoxelBodyLibrary>().Load(name)) return false;
+  Scene::CreationBatch batchScope(scene);
+  Populate(scene, name, bodyObject, true);
+  return true;
+}
+
+void DestructibleVoxelBodyBuilder::Populate(Scene& scene, const std::string& name, GameObject& root, bool onSkeleton) {
+  std::shared_ptr<const VoxelBodyLibrary::Entry> entry = scene.EnsureSystem<VoxelBodyLibrary>().Load(name);
+  const VoxelBodyData& body = entry->Body;
   DestructibleVoxelSkinnedMesh* skinned = nullptr;
   if (body.Kind == VoxelBodyKind::Skinned)
     skinned = &root.AddComponent<DestructibleVoxelSkinnedMesh>();
@@ -69,10 +91,16 @@ GameObject* DestructibleVoxelBodyBuilder::Build(Scene& scene, const std::string&
     const VoxelBodyBone& b = body.Bones[i];
     Transform* boneParent = &root.transform();
     if (b.Parent >= 0 && static_cast<std::size_t>(b.Parent) < i) boneParent = &bones[static_cast<std::size_t>(b.Parent)]->transform();
-    GameObject& obj = scene.CreateGameObject(b.Name, boneParent);
-    obj.transform().SetLocalPositionAndRotation(b.LocalPosition, b.LocalRotation);
-    obj.transform().SetLocalScale(b.LocalScale);
+    GameObject* existing = onSkeleton ? FindByName(*boneParent, b.Name) : nullptr;
+    GameObject& obj = existing ? *existing : scene.CreateGameObject(b.Name, boneParent);
+    if (!existing) {
+      obj.transform().SetLocalPositionAndRotation(b.LocalPosition, b.LocalRotation);
+      obj.transform().SetLocalScale(b.LocalScale);
+    }
     auto& bone = obj.AddComponent<DestructibleVoxelBone>();
+    // The joint woke before its voxel bone existed; introduce them.
+    if (auto* joint = obj.GetComponent<ActiveRagdoll::ActiveRagdollJoint>(); joint && !joint->_destructibleVoxelBone)
+      joint->_destructibleVoxelBone = &bone;
     bone.SetVertexCount(b.VertexCount);
     bone.SetPartsCount(b.PartsCount);
     bones[i] = &bone;
@@ -138,7 +166,6 @@ GameObject* DestructibleVoxelBodyBuilder::Build(Scene& scene, const std::string&
       skinned->_weaponAnchorInfos.push_back({a.WeaponAnchorType, &anchor});
     }
   }
-  return &root;
 }
 
 }  // namespace MeshVoxelization

@@ -1,6 +1,12 @@
 // The baked bodies in the content folder, instantiated by name and put to work.
 #include "VoxelTestScene.h"
 #include "engine/assets/Assets.h"
+#include "engine/content/EngineTypes.h"
+#include "ragdoll/ActiveRagdollController.h"
+#include "ragdoll/ActiveRagdollJoint.h"
+#include "ragdoll/RagdollTypes.h"
+#include "voxel/DestructibleVoxelBodyBuilder.h"
+#include "voxel/DestructibleVoxelRagdoll.h"
 #include "engine/render/VoxelBatchRenderer.h"
 #include "voxel/VoxelBodyLibrary.h"
 #include "voxel/WeaponAnchorInfo.h"
@@ -75,6 +81,65 @@ TEST_F(BakedBodyTest, TheCrateIsAPropAndBadNamesLoadNothing) {
     EXPECT_EQ(DestructibleVoxelMesh::InstantiateMesh(scene_, bad), nullptr);
     EXPECT_EQ(scene_.objectCount(), objects);
   }
+}
+
+}  // namespace VoxelTest
+
+namespace VoxelTest {
+
+// The baked fighter put onto the humanoid ragdoll, as a fighter template does it.
+TEST_F(BakedBodyTest, TheBakedFighterOnTheRagdollLosesLimbsBothWays) {
+  RegisterEngineTypes();
+  ActiveRagdoll::RegisterRagdollTypes();
+  GameObject* fighter = scene_.EnsureSystem<Assets>().Instantiate("Participants/HumanoidRagdoll");
+  ASSERT_NE(fighter, nullptr);
+  Transform* ragdollRoot = fighter->transform().Find("Ragdoll");
+  ASSERT_NE(ragdollRoot, nullptr);
+  ASSERT_TRUE(DestructibleVoxelBodyBuilder::BuildOnto(scene_, "Humanoid", ragdollRoot->gameObject()));
+  auto* mesh = ragdollRoot->gameObject().GetComponent<DestructibleVoxelSkinnedMesh>();
+  ASSERT_NE(mesh, nullptr);
+  auto& ragdoll = fighter->AddComponent<DestructibleVoxelRagdoll>();
+  ragdoll._destructibleVoxelSkinnedMesh = mesh;
+  ragdoll._activeRagdollController = fighter->GetComponent<ActiveRagdoll::ActiveRagdollController>();
+  ragdoll.Initialize(1.0f, nullptr, "");
+
+  auto bone = [&](const char* name) {
+    Transform* t = ragdollRoot->Find(name);
+    return t ? t->gameObject().GetComponent<DestructibleVoxelBone>() : nullptr;
+  };
+  auto joint = [&](const char* name) {
+    Transform* t = ragdollRoot->Find(name);
+    return t ? t->gameObject().GetComponent<ActiveRagdoll::ActiveRagdollJoint>() : nullptr;
+  };
+  auto allGone = [](DestructibleVoxelBone* b) {
+    for (const auto& p : b->VoxelParts)
+      if (!p->IsDestructed()) return false;
+    return true;
+  };
+  DestructibleVoxelBone* leftLower = bone("Hips/Spine/Chest/LeftUpperArm/LeftLowerArm");
+  DestructibleVoxelBone* leftHand = bone("Hips/Spine/Chest/LeftUpperArm/LeftLowerArm/LeftHand");
+  ASSERT_NE(leftLower, nullptr);
+  ASSERT_NE(leftHand, nullptr);
+  EXPECT_EQ(mesh->VoxelBones().size(), 17u) << "no second skeleton was made";
+  EXPECT_EQ(leftLower->ActiveRagdollJoint(), joint("Hips/Spine/Chest/LeftUpperArm/LeftLowerArm"));
+  EXPECT_EQ(joint("Hips/Spine/Chest/LeftUpperArm/LeftLowerArm")->DestructibleVoxelBone(), leftLower);
+
+  // Losing the forearm's voxels tears its joint and drops the hand.
+  leftLower->DestructAllParts(nullptr);
+  EXPECT_TRUE(joint("Hips/Spine/Chest/LeftUpperArm/LeftLowerArm")->IsBroken());
+  EXPECT_TRUE(joint("Hips/Spine/Chest/LeftUpperArm/LeftLowerArm/LeftHand")->IsBroken());
+  EXPECT_TRUE(allGone(leftHand));
+  EXPECT_FALSE(joint("Hips/Spine/Chest/LeftUpperArm")->IsBroken());
+
+  // A leg torn off by physics drops its voxels.
+  ActiveRagdoll::ActiveRagdollJoint* rightLeg = joint("Hips/RightUpperLeg/RightLowerLeg");
+  ASSERT_NE(rightLeg, nullptr);
+  rightLeg->OnJointBreak(1000.0f);
+  EXPECT_TRUE(allGone(bone("Hips/RightUpperLeg/RightLowerLeg")));
+  EXPECT_TRUE(allGone(bone("Hips/RightUpperLeg/RightLowerLeg/RightFoot")));
+  EXPECT_FALSE(allGone(bone("Hips/RightUpperLeg")));
+  EXPECT_FALSE(mesh->IsDead());
+  Step(5);
 }
 
 }  // namespace VoxelTest
