@@ -132,7 +132,8 @@ int main(int argc, char** argv) {
   if (!sandbox->Build(context)) return kExitFailure;
 
   engine::FrameLoop loop(scene);
-  loop.SetInputSource(script ? static_cast<engine::InputSource*>(script.get()) : windowInput.get());
+  if (windowInput) windowInput->SetPointerSource(script.get());
+  loop.SetInputSource(windowInput ? static_cast<engine::InputSource*>(windowInput.get()) : script.get());
   loop.SetPresenter(presenter);
   auto lastFrame = std::chrono::steady_clock::now();
   while (!ReachedEnd(cl, loop) && !sandbox->Finished() && !loop.QuitRequested()) {

@@ -35,10 +35,18 @@ int WindowInput::PointerForFinger(std::int64_t finger, bool down) {
   return static_cast<int>(fingers_.size() - 1);
 }
 
-void WindowInput::Poll(double, std::vector<PointerEvent>& out) {
+void WindowInput::Poll(double unscaledTime, std::vector<PointerEvent>& out) {
   SDL_Event e;
-  while (SDL_PollEvent(&e)) Handle(&e, out);
+  if (!pointerSource_) {
+    while (SDL_PollEvent(&e)) Handle(&e, out);
+    return;
+  }
+  std::vector<PointerEvent> ignored;
+  while (SDL_PollEvent(&e)) Handle(&e, ignored);
+  pointerSource_->Poll(unscaledTime, out);
 }
+
+bool WindowInput::QuitRequested() const { return quit_ || (pointerSource_ && pointerSource_->QuitRequested()); }
 
 void WindowInput::Handle(const void* event, std::vector<PointerEvent>& out) {
   const SDL_Event& e = *static_cast<const SDL_Event*>(event);

@@ -19,8 +19,11 @@ class WindowInput : public InputSource {
   explicit WindowInput(Window& window) : window_(window) {}
 
   void AttachScreen(Screen* screen);
+  // Pointer events from elsewhere (an input script) while the window keeps handling closing,
+  // Escape and resizes; its own mouse and touch events are then ignored.
+  void SetPointerSource(InputSource* source) { pointerSource_ = source; }
   void Poll(double unscaledTime, std::vector<PointerEvent>& out) override;
-  bool QuitRequested() const override { return quit_; }
+  bool QuitRequested() const override;
 
   // Translates one SDL event (an SDL_Event*); public so tests can feed events directly.
   void Handle(const void* sdlEvent, std::vector<PointerEvent>& out);
@@ -31,6 +34,7 @@ class WindowInput : public InputSource {
 
   Window& window_;
   Screen* screen_ = nullptr;
+  InputSource* pointerSource_ = nullptr;
   bool quit_ = false;
   std::vector<std::int64_t> fingers_;  // slot index = pointer id; -1 = free
 };

@@ -115,6 +115,24 @@ TEST_F(WindowTest, EscapeAndClosingQuitAndResizeUpdatesTheScreen) {
   EXPECT_TRUE(other.QuitRequested());
 }
 
+TEST_F(WindowTest, ScriptedPointerReplacesTheWindowsWhileClosingStillWorks) {
+  struct Script : InputSource {
+    void Poll(double, std::vector<PointerEvent>& out) override { out.push_back({PointerEvent::Kind::Down, {5, 6}, 0}); }
+  } script;
+  WindowInput input(*window_);
+  input.SetPointerSource(&script);
+  SDL_Event click = Mouse(SDL_MOUSEBUTTONDOWN, 40, 30);
+  SDL_PushEvent(&click);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  std::vector<PointerEvent> out;
+  input.Poll(0, out);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].position, Vector2(5, 6));
+  EXPECT_TRUE(input.QuitRequested());
+}
+
 TEST_F(WindowTest, PresenterDrawsTheFrameAndSavesTheScreenshotFromTheWindow) {
   auto file = std::filesystem::temp_directory_path() / "crumble_window_shot.png";
   std::filesystem::remove(file);
