@@ -124,3 +124,34 @@ TEST(ConfigurableJoint, LinkedBodiesIgnoreEachOtherUntilTheJointGoes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fighter's root: a joint to the world with free linear motion and an up-pointing axis, so
+// a target of Euler(x, 0, 0) turns the body about the vertical.
+TEST(ConfigurableJoint, RootJointTurnsTheBodyAboutItsUpAxisAndKeepsItUpright) {
+  Scene scene;
+  Box(scene, "floor", {0, -0.5f, 0}, {20, 1, 20}, false);
+  auto& pelvis = Box(scene, "pelvis", {0, 0.6f, 0}, {0.4f, 1.2f, 0.2f}, true);
+  BodyOf(pelvis).SetMass(30);
+  auto& root = pelvis.AddComponent<ConfigurableJoint>();
+  root.SetAxis({0, 1, 0});
+  root.SetSecondaryAxis({0, 0, 1});
+  root.SetAngularXDrive({3200, 0, 1e30f});
+  root.SetAngularYZDrive({3200, 0, 1e30f});
+  Steps(scene, 10);
+  for (float turn : {90.0f, -90.0f}) {
+    root.SetTargetRotation(Quaternion::Euler(turn, 0, 0));
+    float worstTilt = 0;
+    for (int i = 0; i < 50; ++i) {
+      scene.RunFixedUpdate();
+      worstTilt = std::max(worstTilt, Vector3::Angle(pelvis.transform().up(), Vector3::up()));
+    }
+    // The joint frame turns by the inverse of the target: +90 faces -X, -90 faces +X.
+    EXPECT_NEAR(pelvis.transform().forward().x, turn > 0 ? -1.0f : 1.0f, 0.01f) << turn;
+    EXPECT_LT(worstTilt, 3.0f) << turn;
+    EXPECT_NEAR(pelvis.transform().position().y, 0.6f, 0.01f) << "stands on the floor";
+  }
+}
+
+}  // namespace
