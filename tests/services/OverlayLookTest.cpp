@@ -27,13 +27,11 @@ class OverlayLook : public ::testing::Test {
 
   static void SetUpTestSuite() {
     std::string error;
-    context_ = engine::OffscreenContext::Create(error);
-    if (context_) renderer_ = engine::SceneRenderer::Create(error);
+    // Both live until the process ends: unloading the GL driver before the leak check would
+    // hide whose allocations it still holds.
+    context_ = engine::OffscreenContext::Create(error).release();
+    if (context_) renderer_ = engine::SceneRenderer::Create(error).release();
     if (!renderer_) failure_ = error;
-  }
-  static void TearDownTestSuite() {
-    renderer_.reset();
-    context_.reset();
   }
   void SetUp() override { ASSERT_TRUE(renderer_) << "no offscreen renderer: " << failure_; }
 
@@ -45,8 +43,8 @@ class OverlayLook : public ::testing::Test {
   }
   static float Brightness(engine::Color c) { return (c.r + c.g + c.b) / 3.0f; }
 
-  static inline std::unique_ptr<engine::OffscreenContext> context_;
-  static inline std::unique_ptr<engine::SceneRenderer> renderer_;
+  static inline engine::OffscreenContext* context_ = nullptr;
+  static inline engine::SceneRenderer* renderer_ = nullptr;
   static inline std::string failure_;
 };
 
