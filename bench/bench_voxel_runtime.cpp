@@ -140,6 +140,18 @@ void BM_InstantiateHumanoid(benchmark::State& state) {
 }
 BENCHMARK(BM_InstantiateHumanoid)->Unit(benchmark::kMillisecond)->Iterations(30);
 
+// The same plus the body's initialisation: bones, parts, their trails, timers and subscriptions.
+void BM_InstantiateAndInitializeHumanoid(benchmark::State& state) {
+  auto scene = MakeScene();
+  for (auto _ : state) {
+    DestructibleVoxelSkinnedMesh* mesh = MakeFighter(*scene, {});
+    state.PauseTiming();
+    if (mesh) scene->DestroyImmediate(mesh->gameObject());
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_InstantiateAndInitializeHumanoid)->Unit(benchmark::kMillisecond)->Iterations(30);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -10,7 +10,12 @@ void Enemy::Awake() {
   if (!mesh) return;
   mesh->Initialize(&_destructibleVoxelSkinnedMeshAttributes, &_destructibleVoxelBoneAttributes,
                    &_destructibleVoxelPartsAttributes);
-  mesh->OnDead.Subscribe([this](DestructibleVoxelMesh*) { _isDead = true; });
+  _deadToken = mesh->OnDead.Subscribe([this](DestructibleVoxelMesh*) { _isDead = true; });
+}
+
+void Enemy::OnDestroy() {
+  if (DestructibleVoxelSkinnedMesh* mesh = _destructibleVoxelMesh.Get()) mesh->OnDead.Unsubscribe(_deadToken);
+  _deadToken = 0;
 }
 
 }  // namespace MeshVoxelization

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "voxel/DestructibleVoxelBoneAttributes.h"
@@ -21,9 +23,11 @@ class Enemy : public engine::Component {
   DestructibleVoxelSkinnedMesh* Mesh() const { return _destructibleVoxelMesh.Get(); }
 
   void Awake() override;
+  void OnDestroy() override;
 
  private:
   bool _isDead = false;
+  std::uint64_t _deadToken = 0;
 };
 
 }  // namespace MeshVoxelization
