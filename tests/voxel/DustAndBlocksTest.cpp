@@ -6,11 +6,14 @@
 #include "engine/assets/Assets.h"
 #include "engine/content/EngineTypes.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "ragdoll/ActiveRagdollJoint.h"
 #include "voxel/DestructibleVoxelMeshAttributesBase.h"
 #include "voxel/DestructibleVoxelParticle.h"
 #include "voxel/DestructibleVoxelProxyBlock.h"
+#include "voxel/DestructibleVoxelProxyBlockHead.h"
+#include "voxel/Enemy.h"
 #include "voxel/VoxelTypes.h"
 
 namespace VoxelTest {
@@ -118,6 +121,42 @@ TEST_F(DustAndBlocksTest, AJointDamagesItsVoxelBoneAndTheBonesBelow) {
   for (auto* p : armParts) EXPECT_FLOAT_EQ(p->HitPoint(), 70.0f);
   for (auto* p : handParts) EXPECT_FLOAT_EQ(p->HitPoint(), 70.0f);
   for (auto* p : torso) EXPECT_FLOAT_EQ(p->HitPoint(), 100.0f);
+}
+
+TEST_F(DustAndBlocksTest, TheHeadBlockTurnsATenthOfTheWayTowardTheCamera) {
+  GameObject& camera = scene_.CreateGameObject("Main Camera");
+  camera.SetTag("MainCamera");
+  camera.AddComponent<Camera>();
+  camera.transform().SetPosition({10, 0, 0});  // straight to the head's right
+  GameObject& neck = scene_.CreateGameObject("Neck");
+  GameObject& headObj = scene_.CreateGameObject("Head", &neck.transform());
+  auto& head = headObj.AddComponent<DestructibleVoxelProxyBlockHead>();
+  for (int i = 0; i < 3; ++i) head.LookAtCamera();  // always from the rest pose, so it does not creep
+  EXPECT_NEAR(Quaternion::Angle(headObj.transform().rotation(), Quaternion::identity()), 9.0f, 0.01f);
+  head._enabledLookAtCamera = false;
+  headObj.transform().SetRotation(Quaternion::identity());
+  head.LookAtCamera();
+  EXPECT_NEAR(Quaternion::Angle(headObj.transform().rotation(), Quaternion::identity()), 0.0f, 0.01f);
+}
+
+TEST_F(DustAndBlocksTest, TheTestEnemyInitialisesItsBodyAndNotesItsDeath) {
+  GameObject& root = scene_.CreateGameObject("Enemy");
+  auto& mesh = root.AddComponent<DestructibleVoxelSkinnedMesh>();
+  DestructibleVoxelBone& hips = AddBone(root, "Hips", nullptr);
+  auto parts = AddBoneParts(hips, 2, 10);
+  Enemy* enemy = nullptr;
+  {
+    Scene::CreationBatch batch(scene_);
+    enemy = &root.AddComponent<Enemy>();
+    enemy->_destructibleVoxelPartsAttributes.HitPoint = 30.0f;
+  }
+  EXPECT_FLOAT_EQ(parts[0]->HitPoint(), 30.0f);
+  EXPECT_FALSE(enemy->IsDead());
+  parts[0]->ApplyDamage(30.0f);
+  EXPECT_FALSE(enemy->IsDead());
+  parts[1]->ApplyDamage(30.0f);
+  EXPECT_TRUE(enemy->IsDead());
+  EXPECT_TRUE(mesh.IsDead());
 }
 
 }  // namespace VoxelTest
