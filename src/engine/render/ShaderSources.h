@@ -18,8 +18,7 @@ layout(location=8) in vec4 i_m3;
 layout(location=9) in vec4 i_color;
 layout(location=10) in vec4 i_params;
 uniform mat4 u_viewProj;
-uniform mat4 u_lightVP;
-out vec3 v_world; out vec3 v_normal; out vec2 v_uv; out vec2 v_uv2; out vec4 v_color; out vec4 v_params; out vec4 v_lightPos;
+out vec3 v_world; out vec3 v_normal; out vec2 v_uv; out vec2 v_uv2; out vec4 v_color; out vec4 v_params;
 void main() {
   mat4 m = mat4(i_m0, i_m1, i_m2, i_m3);
   vec4 w = m * vec4(a_pos, 1.0);
@@ -28,7 +27,6 @@ void main() {
   v_uv = a_uv; v_uv2 = a_uv2;
   v_color = a_color * i_color;
   v_params = i_params;
-  v_lightPos = u_lightVP * w;
   gl_Position = u_viewProj * w;
 }
 )";
@@ -44,8 +42,7 @@ uniform samplerBuffer u_parts;
 uniform mat4 u_model;
 uniform vec4 u_tint;
 uniform mat4 u_viewProj;
-uniform mat4 u_lightVP;
-out vec3 v_world; out vec3 v_normal; out vec2 v_uv; out vec2 v_uv2; out vec4 v_color; out vec4 v_params; out vec4 v_lightPos;
+out vec3 v_world; out vec3 v_normal; out vec2 v_uv; out vec2 v_uv2; out vec4 v_color; out vec4 v_params;
 void main() {
   int p = int(a_part + 0.5) * 4;
   vec4 params = texelFetch(u_parts, p + 3);
@@ -53,18 +50,18 @@ void main() {
     // Hidden part: every vertex lands outside the clip volume, nothing is rasterised.
     gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
     v_world = vec3(0.0); v_normal = vec3(0.0, 1.0, 0.0); v_uv = vec2(0.0); v_uv2 = vec2(0.0);
-    v_color = vec4(0.0); v_params = vec4(0.0); v_lightPos = vec4(0.0);
+    v_color = vec4(0.0); v_params = vec4(0.0);
     return;
   }
-  mat4 part = transpose(mat4(texelFetch(u_parts, p), texelFetch(u_parts, p + 1), texelFetch(u_parts, p + 2), vec4(0.0, 0.0, 0.0, 1.0)));
-  mat4 m = u_model * part;
-  vec4 w = m * vec4(a_pos, 1.0);
+  // The part's rows applied one by one: far cheaper per vertex than building a 4x4 product.
+  vec4 r0 = texelFetch(u_parts, p), r1 = texelFetch(u_parts, p + 1), r2 = texelFetch(u_parts, p + 2);
+  vec4 local = vec4(a_pos, 1.0);
+  vec4 w = u_model * vec4(dot(r0, local), dot(r1, local), dot(r2, local), 1.0);
   v_world = w.xyz;
-  v_normal = normalize(mat3(m) * a_normal);
+  v_normal = normalize(mat3(u_model) * vec3(dot(r0.xyz, a_normal), dot(r1.xyz, a_normal), dot(r2.xyz, a_normal)));
   v_uv = a_uv; v_uv2 = a_uv2;
   v_color = a_color * u_tint;
   v_params = params;
-  v_lightPos = u_lightVP * w;
   gl_Position = u_viewProj * w;
 }
 )";
@@ -89,8 +86,9 @@ void main() {
   int p = int(a_part + 0.5) * 4;
   vec4 params = texelFetch(u_parts, p + 3);
   if ((int(params.w + 0.5) & 1) == 0) { gl_Position = vec4(2.0, 2.0, 2.0, 1.0); return; }
-  mat4 part = transpose(mat4(texelFetch(u_parts, p), texelFetch(u_parts, p + 1), texelFetch(u_parts, p + 2), vec4(0.0, 0.0, 0.0, 1.0)));
-  gl_Position = u_lightVP * (u_model * part * vec4(a_pos, 1.0));
+  vec4 local = vec4(a_pos, 1.0);
+  vec4 r0 = texelFetch(u_parts, p), r1 = texelFetch(u_parts, p + 1), r2 = texelFetch(u_parts, p + 2);
+  gl_Position = u_lightVP * (u_model * vec4(dot(r0, local), dot(r1, local), dot(r2, local), 1.0));
 }
 )";
 
@@ -100,7 +98,8 @@ void main() {}
 
 // u_mode: 0 lit, 1 voxel (lit, inner faces and damage tint), 2 unlit.
 inline constexpr const char* kLitFS = R"(#version 330 core
-in vec3 v_world; in vec3 v_normal; in vec2 v_uv; in vec2 v_uv2; in vec4 v_color; in vec4 v_params; in vec4 v_lightPos;
+in vec3 v_world; in vec3 v_normal; in vec2 v_uv; in vec2 v_uv2; in vec4 v_color; in vec4 v_params;
+uniform mat4 u_lightVP;
 uniform int u_mode;
 uniform vec4 u_color;
 uniform sampler2D u_mainTex;
@@ -121,7 +120,10 @@ out vec4 o_color;
 
 float ShadowFactor(vec3 n) {
   if (u_shadowOn == 0) return 1.0;
-  vec3 p = v_lightPos.xyz / v_lightPos.w * 0.5 + 0.5;
+  // Light-space position per pixel: the vertex stage stays lean (on a software renderer it
+  // runs on the submitting thread; pixels are shaded by the worker threads).
+  vec4 lp = u_lightVP * vec4(v_world, 1.0);
+  vec3 p = lp.xyz / lp.w * 0.5 + 0.5;
   if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
   float slope = clamp(1.0 - abs(dot(n, u_lightDir)), 0.0, 1.0);
   float ref = p.z - u_shadowBias * (1.0 + 3.0 * slope);
