@@ -73,7 +73,7 @@ void LocalAdMediation::Show(Kind kind, const std::string& adUnitId, const std::s
     (kind == Kind::Interstitial ? OnInterstitialDisplayed : OnRewardedDisplayed).Invoke(adUnitId, info);
     (kind == Kind::Interstitial ? OnInterstitialRevenuePaid : OnRewardedRevenuePaid).Invoke(adUnitId, info);
   });
-  if (!settings_.ads.neverClose) {
+  if (!settings_.ads.neverClose && closesItself_) {
     unsigned long long serial = showing_.serial;
     queue_.Post(settings_.ads.showDurationSeconds, [this, serial] {
       if (showing_.active && showing_.serial == serial) Finish(true);

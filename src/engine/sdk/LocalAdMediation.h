@@ -16,6 +16,10 @@ class LocalAdMediation : public AdMediation {
   explicit LocalAdMediation(const SdkSettings& settings) : settings_(settings) { hasUserConsent_ = settings.ads.hasUserConsent; }
 
   void Tick(double unscaledDt) { queue_.Tick(unscaledDt); }
+  // Headless runs have nobody to press close, so advertisements close themselves after their
+  // duration; with a window the player closes them (the default is headless behaviour).
+  void SetClosesItself(bool closes) { closesItself_ = closes; }
+  bool ClosesItself() const { return closesItself_; }
 
   void SetSdkKey(const std::string& key) override { sdkKey_ = key; }
   void InitializeSdk() override;
@@ -74,6 +78,7 @@ class LocalAdMediation : public AdMediation {
   bool initStarted_ = false;
   bool hasUserConsent_ = false;
   bool debuggerShown_ = false;
+  bool closesItself_ = true;
   int loadRequests_ = 0;
   std::size_t loadsDone_[2] = {0, 0};
   std::size_t showsDone_[2] = {0, 0};

@@ -73,8 +73,10 @@ void LocalAdOverlay::Update() {
     countdown_->text = "";
   else if (ads_->ShowingRewarded())
     countdown_->text = left > 0.0 ? "Reward in " + std::to_string(static_cast<int>(std::ceil(left))) : "Reward granted";
-  else
+  else if (ads_->ClosesItself())
     countdown_->text = left > 0.0 ? "Closes in " + std::to_string(static_cast<int>(std::ceil(left))) : "";
+  else
+    countdown_->text = left > 0.0 ? std::to_string(static_cast<int>(std::ceil(left))) : "Tap X to close";
 }
 
 }  // namespace engine

@@ -70,7 +70,9 @@ bool SdkServices::SetUp(Scene& scene, const std::string& settingsFile, const std
     if (!loaded) return false;
     settings = *loaded;
   }
-  scene.EnsureSystem<SdkServices>().Configure(settings, dataDir);
+  SdkServices& sdks = scene.EnsureSystem<SdkServices>();
+  sdks.Configure(settings, dataDir);
+  sdks.localAds().SetClosesItself(headless);
   NetworkReachability::SetForcedOffline(offline);
   if (headless) scene.EnsureSystem<Screen>().Set(settings.screen.width, settings.screen.height, settings.screen.dpi);
   return true;

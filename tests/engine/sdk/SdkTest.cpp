@@ -174,6 +174,24 @@ TEST(LocalAdMediation, NeverClosingAdStaysUntilClosed) {
   EXPECT_FALSE(ads.IsShowingAd());
 }
 
+TEST(LocalAdMediation, WithAWindowThePlayerClosesTheAdAndKeepsTheRewardAfterWatching) {
+  LocalAdMediation ads(Quick());
+  ads.SetClosesItself(false);
+  ads.InitializeSdk();
+  ads.Tick(1.0);
+  int rewards = 0;
+  ads.OnRewardedReceived.Subscribe([&](const std::string&, const AdInfo&) { ++rewards; });
+  ads.LoadRewarded("r");
+  ads.Tick(0.5);
+  ads.ShowRewarded("r", "");
+  ads.Tick(30.0);
+  EXPECT_TRUE(ads.IsShowingAd());
+  EXPECT_EQ(ads.ShowingSecondsLeft(), 0.0);
+  ads.CloseShowingAd();
+  EXPECT_FALSE(ads.IsShowingAd());
+  EXPECT_EQ(rewards, 1);
+}
+
 struct TempDir {
   TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "crumble-sdk-XXXXXX").string();
@@ -250,6 +268,11 @@ TEST(SdkServices, SetUpAppliesTheFileTheOfflineFlagAndTheHeadlessScreen) {
   EXPECT_EQ(scene.EnsureSystem<Screen>().dpi(), 300.0f);
   NetworkReachability::Force(std::nullopt);
   EXPECT_EQ(NetworkReachability::IsReachable(), NetworkReachability::InterfacesReachable());
+
+  EXPECT_TRUE(scene.EnsureSystem<SdkServices>().localAds().ClosesItself());
+  ASSERT_TRUE(SdkServices::SetUp(scene, "", "", false, false, error));
+  EXPECT_FALSE(scene.EnsureSystem<SdkServices>().localAds().ClosesItself());
+  EXPECT_EQ(scene.EnsureSystem<SdkServices>().ads().CountryCode(), "US");
 
   EXPECT_FALSE(SdkServices::SetUp(scene, dir.path + "/missing.json", "", false, true, error));
 }
