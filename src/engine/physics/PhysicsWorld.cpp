@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/assets/Assets.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ConfigurableJoint.h"
@@ -107,6 +109,16 @@ using namespace physics_detail;
 
 PhysicsWorld::PhysicsWorld(Scene& scene) : SceneSystem(scene), state_(std::make_unique<WorldState>(*this)) {
   state_->dynamics->setGravity(ToBt(gravity_));
+  // The layer table is content; a scene with a resource root picks it up from there.
+  if (const Assets* assets = scene.GetSystem<Assets>())
+    if (std::optional<std::filesystem::path> file = assets->Resolve(kLayersResource); file && assets->Exists(kLayersResource)) {
+      PhysicsLayers layers;
+      std::string error;
+      if (PhysicsLayers::LoadFromFile(file->string(), layers, error))
+        layers_ = layers;
+      else
+        Log::Error("[PhysicsWorld] " + error);
+    }
 }
 
 PhysicsWorld::~PhysicsWorld() = default;

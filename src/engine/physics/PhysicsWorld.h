@@ -34,6 +34,9 @@ class PhysicsWorld : public SceneSystem {
   // sub-steps (SetSubSteps(2)) cost about 35% less where the budget is tighter.
   static constexpr int kDefaultSubSteps = 4;
 
+  // Loaded from the scene's Assets root when it has one; otherwise Unity's built-in layers.
+  static constexpr const char* kLayersResource = "Physics/Layers";
+
   explicit PhysicsWorld(Scene& scene);
   ~PhysicsWorld() override;
 

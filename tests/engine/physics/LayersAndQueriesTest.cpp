@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
+
 #include "PhysicsTestScene.h"
+#include "engine/assets/Assets.h"
+#include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsLayers.h"
 
@@ -135,6 +139,33 @@ TEST(Physics, RaycastFindsTheChildColliderOfABody) {
   EXPECT_EQ(hit.collider.Get(), arm.GetComponent<Collider>());
   EXPECT_EQ(hit.rigidbody(), &BodyOf(body));
   EXPECT_NEAR(hit.distance, 4.8f, 1e-3f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PhysicsLayers, TheWorldReadsTheTableFromTheScenesContent) {
+  {
+    Scene scene;
+    scene.EnsureSystem<Assets>().SetRoot(CRUMBLE_CONTENT_DIR);
+    EXPECT_EQ(scene.EnsureSystem<PhysicsWorld>().layers().NameToLayer("VoxelParts"), 9);
+  }
+  // A broken table is reported by file and field, and the built-in layers stay.
+  const std::filesystem::path root = std::filesystem::temp_directory_path() / "crumble_physics_layers_test";
+  std::filesystem::create_directories(root / "Physics");
+  std::ofstream(root / "Physics/Layers.json") << R"({"layers": {"0": "Default"}, "collisions": {"Default": [3]}})";
+  std::vector<std::string> errors;
+  auto token = Log::OnMessage().Subscribe([&](LogLevel level, const std::string& m) {
+    if (level == LogLevel::Error) errors.push_back(m);
+  });
+  Scene scene;
+  scene.EnsureSystem<Assets>().SetRoot(root);
+  EXPECT_EQ(scene.EnsureSystem<PhysicsWorld>().layers().NameToLayer("UI"), 5);
+  Log::OnMessage().Unsubscribe(token);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("Physics/Layers.json: collisions.Default[0]: expected a layer name"), std::string::npos) << errors[0];
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace
