@@ -7,6 +7,7 @@
 #include "engine/device/Screen.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/SceneRenderer.h"
+#include "engine/sdk/LocalInAppReview.h"
 #include "engine/sequence/SequenceRunner.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UISystem.h"
@@ -122,6 +123,34 @@ TEST_F(OverlayLook, OfflineWindowConsentDialogAndDebugMenu) {
   engine::Image stuck = Shot(s, "emergency_button");
   EXPECT_GT(Brightness(stuck.At(kWidth / 2, kHeight - 75)), 0.8f);
   engine::NetworkReachability::Force(std::nullopt);
+}
+
+TEST_F(OverlayLook, ReviewFormWaitsForThePlayerWithAWindow) {
+  ServiceScene s;
+  s.scene.EnsureSystem<engine::Screen>().Set(kWidth, kHeight, 160);
+  s.scene.EnsureSystem<engine::SdkServices>().localReview().SetClosesItself(false);
+  s.service->reviewRequestTimeInSeconds = 1;
+  s.Start();
+  s.Seconds(1.5);
+  auto review = engine::StartSequence(*s.service, s.service->CoShowInterstitialNoConnectionCheck());
+  s.Seconds(0.5);
+  ASSERT_NE(s.scene.EnsureSystem<engine::SdkServices>().ReviewCard(), nullptr);
+  engine::Image image = Shot(s, "review_form");
+  EXPECT_GT(Brightness(image.At(kWidth / 2, kHeight / 2 - 60)), 0.9f);  // the card
+  s.Seconds(5.0);
+  EXPECT_TRUE(review.IsRunning());  // nobody answered yet
+
+  auto& ui = s.scene.EnsureSystem<engine::ui::UISystem>();
+  ui.UpdateLayout();
+  // The fifth star sits right of the middle of the card.
+  auto* star = dynamic_cast<engine::ui::Button*>(ui.Raycast({kWidth / 2.0f + 2 * 140.0f / 3.0f, kHeight / 2.0f + 3.0f}));
+  ASSERT_NE(star, nullptr);
+  star->OnPointerClick({});
+  s.Frames(2);
+  EXPECT_TRUE(review.Completed());
+  EXPECT_EQ(s.scene.EnsureSystem<engine::SdkServices>().localReview().lastStars(), 5);
+  EXPECT_EQ(s.Count("ov_store_review"), 1);
+  EXPECT_EQ(s.scene.EnsureSystem<engine::SdkServices>().ReviewCard(), nullptr);
 }
 
 }  // namespace

@@ -28,9 +28,23 @@ std::shared_ptr<ReviewOperation> LocalInAppReview::RequestReviewFlow() { return 
 
 std::shared_ptr<ReviewOperation> LocalInAppReview::LaunchReviewFlow(const std::shared_ptr<ReviewOperation>& request) {
   if (!request || !request->IsDone() || request->Error() != ReviewErrorCode::NoError) return Step(ReviewErrorCode::ErrorInvalidRequest);
+  if (settings_.launchError != ReviewErrorCode::NoError || closesItself_) {
+    if (settings_.launchError == ReviewErrorCode::NoError) ++launches_;
+    return Step(settings_.launchError);
+  }
   ++launches_;
   Log::Info("[LocalInAppReview] review form offered");
-  return Step(settings_.launchError);
+  auto op = std::make_shared<LocalOperation>();
+  form_ = op;
+  return op;
+}
+
+void LocalInAppReview::AnswerForm(int stars) {
+  if (!form_) return;
+  lastStars_ = stars;
+  Log::Info(Str("[LocalInAppReview] review form answered: ", stars, " stars"));
+  static_cast<LocalOperation&>(*form_).done = true;
+  form_.reset();
 }
 
 }  // namespace engine

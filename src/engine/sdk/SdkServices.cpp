@@ -14,6 +14,7 @@
 #include "engine/sdk/LocalAnalytics.h"
 #include "engine/sdk/LocalAttribution.h"
 #include "engine/sdk/LocalInAppReview.h"
+#include "engine/sdk/LocalReviewCard.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/StoredSettings.h"
 
@@ -73,6 +74,7 @@ bool SdkServices::SetUp(Scene& scene, const std::string& settingsFile, const std
   SdkServices& sdks = scene.EnsureSystem<SdkServices>();
   sdks.Configure(settings, dataDir);
   sdks.localAds().SetClosesItself(headless);
+  sdks.localReview().SetClosesItself(headless);
   NetworkReachability::SetForcedOffline(offline);
   if (headless) scene.EnsureSystem<Screen>().Set(settings.screen.width, settings.screen.height, settings.screen.dpi);
   return true;
@@ -95,6 +97,10 @@ AttributionSdk& SdkServices::attribution() {
   EnsureConfigured();
   return *attribution_;
 }
+LocalInAppReview& SdkServices::localReview() {
+  EnsureConfigured();
+  return *review_;
+}
 InAppReview& SdkServices::review() {
   EnsureConfigured();
   return *review_;
@@ -113,6 +119,7 @@ void SdkServices::Tick(double unscaledDt) {
 }
 
 GameObject* SdkServices::AdOverlay() const { return overlay_.Get(); }
+GameObject* SdkServices::ReviewCard() const { return reviewCard_.Get(); }
 
 void SdkServices::AfterUpdate() {
   Tick(scene().time().unscaledDeltaTime());
@@ -125,6 +132,14 @@ void SdkServices::AfterUpdate() {
   } else if (!ads_->IsShowingAd() && overlay_) {
     scene().Destroy(*overlay_);
     overlay_.Reset();
+  }
+  if (review_->IsShowingForm() && !reviewCard_) {
+    GameObject& obj = scene().CreateGameObject("LocalReviewCard");
+    obj.AddComponent<LocalReviewCard>().Bind(*review_);
+    reviewCard_ = &obj;
+  } else if (!review_->IsShowingForm() && reviewCard_) {
+    scene().Destroy(*reviewCard_);
+    reviewCard_.Reset();
   }
 }
 

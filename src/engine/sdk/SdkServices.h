@@ -48,12 +48,15 @@ class SdkServices : public SceneSystem {
   InAppReview& review();
   EventStore& eventStore();
   LocalAdMediation& localAds();
+  LocalInAppReview& localReview();
 
   // Advances the SDKs' clocks; called by AfterUpdate with the frame's unscaled time, and by tests.
   void Tick(double unscaledDt);
   void AfterUpdate() override;
   // The card shown while an advertisement is on screen, or nothing.
   GameObject* AdOverlay() const;
+  // The review form while the store shows one, or nothing.
+  GameObject* ReviewCard() const;
 
  private:
   void EnsureConfigured();
@@ -64,6 +67,7 @@ class SdkServices : public SceneSystem {
   std::unique_ptr<LocalAttribution> attribution_;
   std::unique_ptr<LocalInAppReview> review_;
   Ref<GameObject> overlay_;
+  Ref<GameObject> reviewCard_;
 };
 
 }  // namespace engine
