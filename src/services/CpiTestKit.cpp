@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "engine/core/Log.h"
+#include "engine/device/AppLifecycle.h"
 #include "engine/core/Time.h"
 #include "engine/storage/JsonRecord.h"
 #include "engine/storage/StoredSettings.h"
@@ -19,7 +20,12 @@ constexpr auto CpiTestKit::SaveData::Fields() {
 }
 
 CpiTestKit::CpiTestKit() = default;
-CpiTestKit::~CpiTestKit() = default;
+CpiTestKit::~CpiTestKit() { OnDestroy(); }
+
+void CpiTestKit::OnDestroy() {
+  if (pauseToken) engine::AppLifecycle::OnApplicationPause().Unsubscribe(pauseToken);
+  pauseToken = 0;
+}
 
 void CpiTestKit::EnsureStarted() {
   if (state != State::NotStarted) return;
@@ -36,6 +42,7 @@ void CpiTestKit::EnsureStarted() {
   const bool firstOpen = !saveData;
   if (firstOpen) saveData = std::make_unique<SaveData>();
   state = State::Ready;
+  pauseToken = engine::AppLifecycle::OnApplicationPause().Subscribe([this](bool paused) { OnApplicationPause(paused); });
   analytics = std::make_unique<Analytics>(attribution.Get());
   analytics->Initialize(firstOpen);
   if (attribution) attribution->ManualStart();

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Object.h"
 
 namespace Orvane::HyperCasual {
@@ -28,6 +29,7 @@ class CpiTestKit : public engine::Component {
 
   CpiTestKit();
   ~CpiTestKit() override;
+  void OnDestroy() override;
 
   void Start() override { EnsureStarted(); }
   void Update() override;
@@ -49,6 +51,7 @@ class CpiTestKit : public engine::Component {
   bool inSuspend = false;
   double suspendStartTime = 0.0;
   State state = State::NotStarted;
+  engine::Event<bool>::Token pauseToken = 0;
 };
 
 }  // namespace Orvane::HyperCasual

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/device/AppLifecycle.h"
 #include "engine/core/Scene.h"
 #include "engine/device/Screen.h"
 #include "engine/render/GraphicsSettings.h"
@@ -19,6 +20,13 @@ using Orvane::HyperCasual::ResolutionPolicy;
 ResolutionOptimizer::ResolutionOptimizer()
     : clock_([] { return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count(); }) {}
 
+ResolutionOptimizer::~ResolutionOptimizer() { OnDestroy(); }
+
+void ResolutionOptimizer::OnDestroy() {
+  if (pauseToken) engine::AppLifecycle::OnApplicationPause().Unsubscribe(pauseToken);
+  pauseToken = 0;
+}
+
 std::vector<std::shared_ptr<engine::RenderPipelineAsset>> ResolutionOptimizer::DefaultPipelineAssets() {
   return {std::make_shared<engine::RenderPipelineAsset>("Low", 1024), std::make_shared<engine::RenderPipelineAsset>("Medium", 2048),
           std::make_shared<engine::RenderPipelineAsset>("High", 4096)};
@@ -26,6 +34,7 @@ std::vector<std::shared_ptr<engine::RenderPipelineAsset>> ResolutionOptimizer::D
 
 void ResolutionOptimizer::Awake() {
   const engine::Screen& screen = scene().EnsureSystem<engine::Screen>();
+  pauseToken = engine::AppLifecycle::OnApplicationPause().Subscribe([this](bool paused) { OnApplicationPause(paused); });
   physicalWidth = screen.width();
   physicalHeight = screen.height();
   physicalDpi = screen.dpi();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 
 namespace engine {
 class RenderPipelineAsset;
@@ -25,6 +26,8 @@ class ResolutionOptimizer : public engine::Component {
   ResolutionSettings resolutionSettings{DefaultPipelineAssets()};
 
   ResolutionOptimizer();
+  ~ResolutionOptimizer() override;
+  void OnDestroy() override;
   void Awake() override;
   float UpdateResolution(float dpi, int msaa);
   void OnLevelStart(bool sendAnalyticsEvent);
@@ -53,6 +56,7 @@ class ResolutionOptimizer : public engine::Component {
   int _msaa = 1;
   float _renderDpi = 0.0f;
   std::function<double()> clock_;
+  engine::Event<bool>::Token pauseToken = 0;
 };
 
 }  // namespace Utilities

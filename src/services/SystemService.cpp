@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/device/AppLifecycle.h"
 #include "engine/device/Screen.h"
 #include "engine/render/GraphicsSettings.h"
 #include "engine/render/RenderPipelineAsset.h"
@@ -90,13 +91,13 @@ double LocalClockSeconds() {
 
 SystemService::SystemService() : clock_(LocalClockSeconds) {}
 
-SystemService::~SystemService() {
-  if (logToken) engine::Log::OnMessage().Unsubscribe(logToken);
-}
+SystemService::~SystemService() { OnDestroy(); }
 
 void SystemService::OnDestroy() {
   if (logToken) engine::Log::OnMessage().Unsubscribe(logToken);
+  if (pauseToken) engine::AppLifecycle::OnApplicationPause().Unsubscribe(pauseToken);
   logToken = 0;
+  pauseToken = 0;
 }
 
 void SystemService::SetClock(std::function<double()> clock) { clock_ = clock ? std::move(clock) : LocalClockSeconds; }
@@ -151,6 +152,8 @@ void SystemService::ManualStart(AbTestEntries abTestEntries, std::function<void(
 
   logToken = engine::Log::OnMessage().Subscribe(
       [this](engine::LogLevel level, const std::string& message) { OnLogReceived(level, message); });
+
+  pauseToken = engine::AppLifecycle::OnApplicationPause().Subscribe([this](bool paused) { OnApplicationPause(paused); });
 
   engine::StartSequence(*this, CoStartup());
 }

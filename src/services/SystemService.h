@@ -110,7 +110,8 @@ class SystemService : public engine::Component, public IVibrator {
   void InitNoConnectionWindow(int torrelanceSeconds);
   void Update() override;
   void OnDestroy() override;
-  // The application went to the background (true) or came back (false).
+  // The application went to the background (true) or came back (false); subscribed to the
+  // engine's notification at start.
   void OnApplicationPause(bool paused);
 
   // ---- properties ----
@@ -225,6 +226,7 @@ class SystemService : public engine::Component, public IVibrator {
   std::function<double()> clock_;
   engine::Ref<ScalabilityAdWrapper> scalabilityAdWrapperForAttribution;
   engine::Event<engine::LogLevel, const std::string&>::Token logToken = 0;
+  engine::Event<bool>::Token pauseToken = 0;
   bool started = false;
 };
 

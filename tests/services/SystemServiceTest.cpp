@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ServiceTestScene.h"
+#include "engine/device/AppLifecycle.h"
 #include "engine/device/DeviceVibrator.h"
 #include "engine/sequence/SequenceRunner.h"
 #include "services/AnalyticsBackend.h"
@@ -142,11 +143,11 @@ TEST(SystemService, LevelTimeExcludesAPauseAndLevelEventsCarryTheirParameters) {
   s.Seconds(0.5);
   s.service->OnLevelStart(true);
   s.Frames(120);  // two seconds of play
-  s.service->OnApplicationPause(true);
+  engine::AppLifecycle::SetPaused(true);
   s.clock += 60.0;  // a minute in the background
   s.service->OnApplicationPause(true);  // a second pause changes nothing
-  s.service->OnApplicationPause(false);
-  s.service->OnApplicationPause(false);
+  engine::AppLifecycle::SetPaused(false);
+  s.service->OnApplicationPause(false);  // nor a resume while running
   s.Frames(60);
   s.service->OnLevelEnd(true);
   s.service->OnLevelStart(true);
