@@ -5,7 +5,7 @@
 
 #include "engine/core/SceneSystem.h"
 #include "engine/math/Vector.h"
-#include "engine/physics/DebugLine.h"
+#include "engine/core/DebugLine.h"
 #include "engine/physics/PhysicsLayers.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/RaycastHit.h"

@@ -4,17 +4,12 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/DebugLine.h"
 #include "engine/core/SceneSystem.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
 
 namespace engine {
-
-struct DebugLine {
-  Vector3 from;
-  Vector3 to;
-  Color color = Color::green();
-};
 
 // Coloured world-space line segments drawn over the scene (collider outlines, contacts). Each
 // producer replaces its own channel's list whenever it has a new one.
