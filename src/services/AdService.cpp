@@ -13,7 +13,7 @@
 #include "engine/sequence/SequenceWaits.h"
 #include "services/AdKeys.h"
 #include "services/AnalyticsBackend.h"
-#include "services/FrameworkUi.h"
+#include "engine/sdk/UiBlocks.h"
 
 namespace Orvane::HyperCasual {
 
@@ -26,8 +26,8 @@ AdService::~AdService() = default;
 void AdService::Awake() {
   if (emergencyNextButton) return;
   engine::GameObject& root = scene().CreateGameObject("EmergencyNextButton", &transform());
-  FrameworkUi::MakeCanvas(root, kEmergencySortingOrder);
-  FrameworkUi::AddButton(root, "Button", "Next >", {0.5f, 0.0f}, {420, 130}, {0, 220}, [this] { OnClickEmergencyNextButton(); });
+  engine::UiBlocks::MakeCanvas(root, kEmergencySortingOrder);
+  engine::UiBlocks::AddButton(root, "Button", "Next >", {0.5f, 0.0f}, {420, 130}, {0, 220}, [this] { OnClickEmergencyNextButton(); });
   root.SetActive(false);
   emergencyNextButton = &root;
 }

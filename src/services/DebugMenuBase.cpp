@@ -10,7 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
-#include "services/FrameworkUi.h"
+#include "engine/sdk/UiBlocks.h"
 #include "services/SystemService.h"
 
 namespace Orvane::HyperCasual {
@@ -23,31 +23,31 @@ void DebugMenuBase::Awake() {
 void DebugMenuBase::BuildView() {
   using engine::ui::TextAnchor;
   engine::GameObject& root = *visibleRoot;
-  FrameworkUi::MakeCanvas(root, kSortingOrder);
-  engine::GameObject& panel = FrameworkUi::Element(root, "Panel", {0.5f, 0.5f}, {1000, 1700});
-  FrameworkUi::AddImage(panel, engine::Color(0.05f, 0.05f, 0.08f, 0.92f));
-  versionsLabel = &FrameworkUi::AddText(FrameworkUi::Element(panel, "Versions", {0.5f, 1.0f}, {900, 170}, {0, -110}), "", 36.0f,
+  engine::UiBlocks::MakeCanvas(root, kSortingOrder);
+  engine::GameObject& panel = engine::UiBlocks::Element(root, "Panel", {0.5f, 0.5f}, {1000, 1700});
+  engine::UiBlocks::AddImage(panel, engine::Color(0.05f, 0.05f, 0.08f, 0.92f));
+  versionsLabel = &engine::UiBlocks::AddText(engine::UiBlocks::Element(panel, "Versions", {0.5f, 1.0f}, {900, 170}, {0, -110}), "", 36.0f,
                                         TextAnchor::UpperLeft);
-  resolutionLabel = &FrameworkUi::AddText(FrameworkUi::Element(panel, "Resolution", {0.5f, 1.0f}, {900, 60}, {0, -230}), "", 36.0f,
+  resolutionLabel = &engine::UiBlocks::AddText(engine::UiBlocks::Element(panel, "Resolution", {0.5f, 1.0f}, {900, 60}, {0, -230}), "", 36.0f,
                                           TextAnchor::UpperLeft);
-  testGroupLabel = &FrameworkUi::AddText(FrameworkUi::Element(panel, "TestGroups", {0.5f, 1.0f}, {900, 560}, {0, -560}), "", 34.0f,
+  testGroupLabel = &engine::UiBlocks::AddText(engine::UiBlocks::Element(panel, "TestGroups", {0.5f, 1.0f}, {900, 560}, {0, -560}), "", 34.0f,
                                          TextAnchor::UpperLeft);
 
-  engine::GameObject& toggleObj = FrameworkUi::Element(panel, "FpsToggle", {0.5f, 0.0f}, {900, 100}, {0, 460});
-  FrameworkUi::AddImage(FrameworkUi::Element(toggleObj, "Box", {0.0f, 0.5f}, {80, 80}, {40, 0}), engine::Color(0.9f, 0.9f, 0.9f, 1.0f));
-  engine::GameObject& check = FrameworkUi::Element(toggleObj, "Check", {0.0f, 0.5f}, {50, 50}, {40, 0});
-  auto& mark = FrameworkUi::AddImage(check, engine::Color(0.2f, 0.8f, 0.3f, 1.0f));
-  FrameworkUi::AddText(FrameworkUi::Element(toggleObj, "Label", {0.5f, 0.5f}, {700, 80}, {60, 0}), "Frame time overlay", 40.0f,
+  engine::GameObject& toggleObj = engine::UiBlocks::Element(panel, "FpsToggle", {0.5f, 0.0f}, {900, 100}, {0, 460});
+  engine::UiBlocks::AddImage(engine::UiBlocks::Element(toggleObj, "Box", {0.0f, 0.5f}, {80, 80}, {40, 0}), engine::Color(0.9f, 0.9f, 0.9f, 1.0f));
+  engine::GameObject& check = engine::UiBlocks::Element(toggleObj, "Check", {0.0f, 0.5f}, {50, 50}, {40, 0});
+  auto& mark = engine::UiBlocks::AddImage(check, engine::Color(0.2f, 0.8f, 0.3f, 1.0f));
+  engine::UiBlocks::AddText(engine::UiBlocks::Element(toggleObj, "Label", {0.5f, 0.5f}, {700, 80}, {60, 0}), "Frame time overlay", 40.0f,
                        TextAnchor::MiddleLeft);
-  FrameworkUi::AddImage(toggleObj, engine::Color(1, 1, 1, 0.0f));  // the toggle's hit area
+  engine::UiBlocks::AddImage(toggleObj, engine::Color(1, 1, 1, 0.0f));  // the toggle's hit area
   auto& toggle = toggleObj.AddComponent<engine::ui::Toggle>();
   toggle.graphic = &mark;
   toggle.onValueChanged.Subscribe([this](bool on) { OnToggleFpsView(on); });
   fpsToggleControl = &toggle;
 
-  FrameworkUi::AddButton(panel, "MediationDebugger", "Mediation debugger", {0.5f, 0.0f}, {700, 110}, {0, 320},
+  engine::UiBlocks::AddButton(panel, "MediationDebugger", "Mediation debugger", {0.5f, 0.0f}, {700, 110}, {0, 320},
                          [this] { OnClickMediationDebugger(); });
-  FrameworkUi::AddButton(panel, "Close", "Close", {0.5f, 0.0f}, {700, 110}, {0, 160}, [this] { OnClickClose(); });
+  engine::UiBlocks::AddButton(panel, "Close", "Close", {0.5f, 0.0f}, {700, 110}, {0, 160}, [this] { OnClickClose(); });
 }
 
 void DebugMenuBase::Present() {

@@ -7,7 +7,7 @@
 #include "engine/core/Format.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Text.h"
-#include "services/FrameworkUi.h"
+#include "engine/sdk/UiBlocks.h"
 #include "services/SystemService.h"
 
 namespace Orvane::HyperCasual {
@@ -15,9 +15,9 @@ namespace Orvane::HyperCasual {
 void FpsView::Update() { Step(time().unscaledDeltaTime()); }
 
 void FpsView::Awake() {
-  FrameworkUi::MakeCanvas(gameObject(), kSortingOrder);
-  engine::GameObject& obj = FrameworkUi::Element(gameObject(), "Text", {0.0f, 1.0f}, {520, 200}, {280, -120});
-  label = &FrameworkUi::AddText(obj, "", 40.0f, engine::ui::TextAnchor::UpperLeft, engine::Color(0.2f, 1.0f, 0.3f, 1.0f));
+  engine::UiBlocks::MakeCanvas(gameObject(), kSortingOrder);
+  engine::GameObject& obj = engine::UiBlocks::Element(gameObject(), "Text", {0.0f, 1.0f}, {520, 200}, {280, -120});
+  label = &engine::UiBlocks::AddText(obj, "", 40.0f, engine::ui::TextAnchor::UpperLeft, engine::Color(0.2f, 1.0f, 0.3f, 1.0f));
   label->SetEnabled(false);
 }
 

@@ -8,22 +8,22 @@
 #include "engine/sequence/SequenceWaits.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "services/FrameworkUi.h"
+#include "engine/sdk/UiBlocks.h"
 
 namespace Orvane::HyperCasual {
 
 void GdprDialog::Awake() {
-  FrameworkUi::MakeCanvas(gameObject(), kSortingOrder);
-  blackScreen = &FrameworkUi::AddImage(FrameworkUi::Element(gameObject(), "BlackScreen"), engine::Color(0, 0, 0, 0.6f));
-  engine::GameObject& panel = FrameworkUi::Element(gameObject(), "Panel", {0.5f, 0.5f}, {940, 760});
-  FrameworkUi::AddImage(panel, engine::Color(0.98f, 0.98f, 0.99f, 1.0f));
-  FrameworkUi::AddText(FrameworkUi::Element(panel, "Title", {0.5f, 1.0f}, {860, 100}, {0, -90}), "Your privacy", 60.0f,
+  engine::UiBlocks::MakeCanvas(gameObject(), kSortingOrder);
+  blackScreen = &engine::UiBlocks::AddImage(engine::UiBlocks::Element(gameObject(), "BlackScreen"), engine::Color(0, 0, 0, 0.6f));
+  engine::GameObject& panel = engine::UiBlocks::Element(gameObject(), "Panel", {0.5f, 0.5f}, {940, 760});
+  engine::UiBlocks::AddImage(panel, engine::Color(0.98f, 0.98f, 0.99f, 1.0f));
+  engine::UiBlocks::AddText(engine::UiBlocks::Element(panel, "Title", {0.5f, 1.0f}, {860, 100}, {0, -90}), "Your privacy", 60.0f,
                        engine::ui::TextAnchor::MiddleCenter, engine::Color(0.1f, 0.1f, 0.12f, 1.0f));
-  message = &FrameworkUi::AddText(FrameworkUi::Element(panel, "Message", {0.5f, 0.58f}, {860, 260}), messageText, 38.0f,
+  message = &engine::UiBlocks::AddText(engine::UiBlocks::Element(panel, "Message", {0.5f, 0.58f}, {860, 260}), messageText, 38.0f,
                                   engine::ui::TextAnchor::MiddleCenter, engine::Color(0.2f, 0.2f, 0.24f, 1.0f));
-  FrameworkUi::AddButton(panel, "PrivacyPolicyButton", "Privacy Policy", {0.5f, 0.0f}, {600, 110}, {0, 250},
+  engine::UiBlocks::AddButton(panel, "PrivacyPolicyButton", "Privacy Policy", {0.5f, 0.0f}, {600, 110}, {0, 250},
                          [this] { OnClickGdprPrivacyPolicy(); });
-  FrameworkUi::AddButton(panel, "AcceptButton", "Accept", {0.5f, 0.0f}, {600, 110}, {0, 110}, [this] { OnClickGdprAccept(); });
+  engine::UiBlocks::AddButton(panel, "AcceptButton", "Accept", {0.5f, 0.0f}, {600, 110}, {0, 110}, [this] { OnClickGdprAccept(); });
   blackScreenEnabled = false;
   blackScreen->SetEnabled(false);
 }

@@ -11,7 +11,7 @@
 #include "engine/sequence/SequenceWaits.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "services/FrameworkUi.h"
+#include "engine/sdk/UiBlocks.h"
 
 namespace Orvane::HyperCasual {
 
@@ -29,15 +29,15 @@ NoConnectionWindow* NoConnectionWindow::Instantiate(engine::Scene& scene, engine
 void NoConnectionWindow::Awake() { BuildView(); }
 
 void NoConnectionWindow::BuildView() {
-  FrameworkUi::MakeCanvas(gameObject(), kSortingOrder);
-  engine::GameObject& backdrop = FrameworkUi::Element(gameObject(), "BlackScreen");
-  blackScreen = &FrameworkUi::AddImage(backdrop, engine::Color(0, 0, 0, 0));
-  if (!frameTransform) frameTransform = &FrameworkUi::Element(gameObject(), "Frame", {0.5f, 0.5f}, {860, 520});
-  FrameworkUi::AddImage(*frameTransform, engine::Color(0.97f, 0.97f, 0.98f, 1.0f));
-  engine::GameObject& iconObj = FrameworkUi::Element(*frameTransform, "Icon", {0.5f, 1.0f}, {120, 120}, {0, -110});
-  icon = &FrameworkUi::AddImage(iconObj, engine::Color(0, 0, 0, 1));
-  engine::GameObject& textObj = FrameworkUi::Element(*frameTransform, "Text", {0.5f, 0.35f}, {800, 200});
-  messageText = &FrameworkUi::AddText(textObj, "", 48.0f, engine::ui::TextAnchor::MiddleCenter, engine::Color(0.1f, 0.1f, 0.12f, 1.0f));
+  engine::UiBlocks::MakeCanvas(gameObject(), kSortingOrder);
+  engine::GameObject& backdrop = engine::UiBlocks::Element(gameObject(), "BlackScreen");
+  blackScreen = &engine::UiBlocks::AddImage(backdrop, engine::Color(0, 0, 0, 0));
+  if (!frameTransform) frameTransform = &engine::UiBlocks::Element(gameObject(), "Frame", {0.5f, 0.5f}, {860, 520});
+  engine::UiBlocks::AddImage(*frameTransform, engine::Color(0.97f, 0.97f, 0.98f, 1.0f));
+  engine::GameObject& iconObj = engine::UiBlocks::Element(*frameTransform, "Icon", {0.5f, 1.0f}, {120, 120}, {0, -110});
+  icon = &engine::UiBlocks::AddImage(iconObj, engine::Color(0, 0, 0, 1));
+  engine::GameObject& textObj = engine::UiBlocks::Element(*frameTransform, "Text", {0.5f, 0.35f}, {800, 200});
+  messageText = &engine::UiBlocks::AddText(textObj, "", 48.0f, engine::ui::TextAnchor::MiddleCenter, engine::Color(0.1f, 0.1f, 0.12f, 1.0f));
 }
 
 void NoConnectionWindow::Present() {

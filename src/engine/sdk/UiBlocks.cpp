@@ -1,4 +1,4 @@
-#include "services/FrameworkUi.h"
+#include "engine/sdk/UiBlocks.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -8,9 +8,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
-namespace Orvane::HyperCasual {
+namespace engine {
 
-void FrameworkUi::MakeCanvas(engine::GameObject& obj, int sortingOrder) {
+void UiBlocks::MakeCanvas(engine::GameObject& obj, int sortingOrder) {
   auto& canvas = obj.AddComponent<engine::ui::Canvas>();
   canvas.sortingOrder = sortingOrder;
   canvas.overrideSorting = true;
@@ -18,26 +18,26 @@ void FrameworkUi::MakeCanvas(engine::GameObject& obj, int sortingOrder) {
   if (!obj.GetComponent<engine::ui::RectTransform>()) obj.AddComponent<engine::ui::RectTransform>().Stretch();
 }
 
-engine::GameObject& FrameworkUi::Element(engine::GameObject& parent, const std::string& name) {
+engine::GameObject& UiBlocks::Element(engine::GameObject& parent, const std::string& name) {
   engine::GameObject& obj = parent.scene().CreateGameObject(name, &parent.transform());
   obj.AddComponent<engine::ui::RectTransform>().Stretch();
   return obj;
 }
 
-engine::GameObject& FrameworkUi::Element(engine::GameObject& parent, const std::string& name, engine::Vector2 anchor,
+engine::GameObject& UiBlocks::Element(engine::GameObject& parent, const std::string& name, engine::Vector2 anchor,
                                          engine::Vector2 size, engine::Vector2 position) {
   engine::GameObject& obj = parent.scene().CreateGameObject(name, &parent.transform());
   obj.AddComponent<engine::ui::RectTransform>().Pin(anchor, size, position);
   return obj;
 }
 
-engine::ui::Image& FrameworkUi::AddImage(engine::GameObject& obj, engine::Color color) {
+engine::ui::Image& UiBlocks::AddImage(engine::GameObject& obj, engine::Color color) {
   auto& image = obj.AddComponent<engine::ui::Image>();
   image.color = color;
   return image;
 }
 
-engine::ui::Text& FrameworkUi::AddText(engine::GameObject& obj, const std::string& text, float fontSize,
+engine::ui::Text& UiBlocks::AddText(engine::GameObject& obj, const std::string& text, float fontSize,
                                        engine::ui::TextAnchor alignment, engine::Color color) {
   auto& label = obj.AddComponent<engine::ui::Text>();
   label.text = text;
@@ -47,7 +47,7 @@ engine::ui::Text& FrameworkUi::AddText(engine::GameObject& obj, const std::strin
   return label;
 }
 
-engine::ui::Button& FrameworkUi::AddButton(engine::GameObject& parent, const std::string& name, const std::string& label,
+engine::ui::Button& UiBlocks::AddButton(engine::GameObject& parent, const std::string& name, const std::string& label,
                                            engine::Vector2 anchor, engine::Vector2 size, engine::Vector2 position,
                                            std::function<void()> onClick) {
   engine::GameObject& obj = Element(parent, name, anchor, size, position);
@@ -58,4 +58,4 @@ engine::ui::Button& FrameworkUi::AddButton(engine::GameObject& parent, const std
   return button;
 }
 
-}  // namespace Orvane::HyperCasual
+}  // namespace engine

@@ -13,13 +13,10 @@ class Button;
 class Image;
 class Text;
 }  // namespace ui
-}  // namespace engine
 
-namespace Orvane::HyperCasual {
-
-// The few building blocks the framework's screens are made of, laid out in canvas units of a
-// 1080 x 1920 reference screen.
-class FrameworkUi {
+// The few building blocks the service screens and the SDK cards are made of, laid out in canvas
+// units of a 1080 x 1920 reference screen.
+class UiBlocks {
  public:
   // Makes `obj` the root of a screen canvas drawn at `sortingOrder` over the game.
   static void MakeCanvas(engine::GameObject& obj, int sortingOrder);
@@ -36,4 +33,4 @@ class FrameworkUi {
                                        std::function<void()> onClick);
 };
 
-}  // namespace Orvane::HyperCasual
+}  // namespace engine
