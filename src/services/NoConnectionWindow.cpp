@@ -95,8 +95,8 @@ bool NoConnectionWindow::TryShow() {
   return false;
 }
 
-std::string NoConnectionWindow::MessageFor(int language) {
-  switch (static_cast<engine::SystemLanguage>(language)) {
+std::string NoConnectionWindow::MessageFor(engine::SystemLanguage language) {
+  switch (language) {
     case engine::SystemLanguage::Chinese:
     case engine::SystemLanguage::ChineseSimplified: return "读取数据失败\n请检查您的网络连接状态";
     case engine::SystemLanguage::Japanese: return "データを読み込めません\n接続を確認してください";
@@ -108,7 +108,7 @@ void NoConnectionWindow::Show() {
   blackScreenEnabled = true;
   if (frameTransform) frameTransform->SetActive(true);
   animGoal = 1.0f;
-  text = MessageFor(static_cast<int>(engine::SystemInfo::Language()));
+  text = MessageFor(engine::SystemInfo::Language());
   Present();
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/device/SystemInfo.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
 #include "engine/sequence/Sequence.h"
@@ -54,7 +55,7 @@ class NoConnectionWindow : public engine::Component {
   float AnimCurrent() const { return animCurrent; }
 
   // The message for the system language.
-  static std::string MessageFor(int systemLanguage);
+  static std::string MessageFor(engine::SystemLanguage language);
 
  private:
   void BuildView();

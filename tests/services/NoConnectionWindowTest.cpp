@@ -67,7 +67,6 @@ TEST_F(OfflineWindow, AnOnlineCheckResetsTheCount) {
 }
 
 TEST(NoConnectionWindowText, FollowsTheSystemLanguage) {
-  using engine::SystemLanguage;
   struct Case {
     const char* locale;
     const char* message;
@@ -78,7 +77,7 @@ TEST(NoConnectionWindowText, FollowsTheSystemLanguage) {
                {"de_DE", "Can't load data\nCheck your connection"},
                {"C", "Can't load data\nCheck your connection"}};
   for (auto& c : cases)
-    EXPECT_EQ(NoConnectionWindow::MessageFor(static_cast<int>(engine::SystemInfo::LanguageFromLocale(c.locale))), c.message)
+    EXPECT_EQ(NoConnectionWindow::MessageFor(engine::SystemInfo::LanguageFromLocale(c.locale)), c.message)
         << c.locale;
 }
 

@@ -113,6 +113,13 @@ TEST_F(OverlayLook, OfflineWindowConsentDialogAndDebugMenu) {
   Shot(s, "debug_menu");
   auto* menu = s.scene.FindObjectOfType<Orvane::HyperCasual::DebugMenuBase>();
   ASSERT_NE(menu, nullptr);
+  menu->OnClickMediationDebugger();
+  s.Frames(2);
+  EXPECT_NE(s.scene.Find("LocalDebuggerCard"), nullptr);
+  Shot(s, "mediation_debugger");
+  s.sdk().HideMediationDebugger();
+  s.Frames(2);
+  EXPECT_EQ(s.scene.Find("LocalDebuggerCard"), nullptr);
   menu->OnClickClose();
 
   // An advertisement that never closes: the emergency button appears over its card.

@@ -138,6 +138,18 @@ const LocalAdMediation::Banner* LocalAdMediation::FindBanner(const std::string& 
   return it == banners_.end() ? nullptr : &it->second;
 }
 
+std::string LocalAdMediation::DebuggerText() const {
+  std::string text = Str("SDK initialised: ", initialized_, "\nCountry: ", settings_.countryCode, "\nUser consent: ", hasUserConsent_,
+                         "\nConsent dialog: ", ConsentDialogStateName(settings_.ads.consentDialogState),
+                         "\nLoads requested: ", loadRequests_);
+  const char* kinds[] = {"Interstitial", "Rewarded"};
+  for (int k = 0; k < 2; ++k)
+    for (const auto& [unit, state] : units_[k])
+      text += Str("\n", kinds[k], " ", unit, ": ", state.ready ? "ready" : state.loading ? "loading" : "empty");
+  for (const auto& [unit, banner] : banners_) text += Str("\nBanner ", unit, ": ", banner.visible ? "shown" : "hidden");
+  return text;
+}
+
 void LocalAdMediation::ShowMediationDebugger() {
   debuggerShown_ = true;
   Log::Info(Str("[LocalAdMediation] mediation debugger: initialized=", initialized_, " country=", settings_.countryCode,

@@ -58,6 +58,9 @@ class LocalAdMediation : public AdMediation {
   const Banner* FindBanner(const std::string& adUnitId) const;
   int loadRequests() const { return loadRequests_; }
   bool mediationDebuggerShown() const { return debuggerShown_; }
+  void HideMediationDebugger() { debuggerShown_ = false; }
+  // What the mediation debugger lists: one line per fact.
+  std::string DebuggerText() const;
 
  private:
   enum class Kind { Interstitial, Rewarded };

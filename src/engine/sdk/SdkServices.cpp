@@ -11,6 +11,7 @@
 #include "engine/sdk/EventStore.h"
 #include "engine/sdk/LocalAdMediation.h"
 #include "engine/sdk/LocalAdOverlay.h"
+#include "engine/sdk/LocalDebuggerCard.h"
 #include "engine/sdk/LocalAnalytics.h"
 #include "engine/sdk/LocalAttribution.h"
 #include "engine/sdk/LocalInAppReview.h"
@@ -132,6 +133,14 @@ void SdkServices::AfterUpdate() {
   } else if (!ads_->IsShowingAd() && overlay_) {
     scene().Destroy(*overlay_);
     overlay_.Reset();
+  }
+  if (ads_->mediationDebuggerShown() && !debuggerCard_) {
+    GameObject& obj = scene().CreateGameObject("LocalDebuggerCard");
+    obj.AddComponent<LocalDebuggerCard>().Bind(*ads_);
+    debuggerCard_ = &obj;
+  } else if (!ads_->mediationDebuggerShown() && debuggerCard_) {
+    scene().Destroy(*debuggerCard_);
+    debuggerCard_.Reset();
   }
   if (review_->IsShowingForm() && !reviewCard_) {
     GameObject& obj = scene().CreateGameObject("LocalReviewCard");

@@ -68,6 +68,7 @@ class SdkServices : public SceneSystem {
   std::unique_ptr<LocalInAppReview> review_;
   Ref<GameObject> overlay_;
   Ref<GameObject> reviewCard_;
+  Ref<GameObject> debuggerCard_;
 };
 
 }  // namespace engine
