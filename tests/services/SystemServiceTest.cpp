@@ -191,6 +191,12 @@ TEST(SystemService, StoreReviewReplacesExactlyOneInterstitialAfterTheThreshold) 
   EXPECT_TRUE(second.Completed());
   EXPECT_TRUE(s.service->LastAdShown());
   EXPECT_EQ(s.Count("ov_store_review"), 1);
+  s.service->OnInterstitialAdEnd();
+  s.service->OnRewardedAdEnd();
+  auto stored = nlohmann::json::parse(StoredRecord());
+  EXPECT_EQ(stored["interstitialCount"], 1);
+  EXPECT_EQ(stored["rewardedCount"], 1);
+  EXPECT_GT(stored["totalPlayTime"].get<double>(), 2.0);  // the play time goes out with any save
 }
 
 TEST(SystemService, VibrationSwitchIsStoredAndGatesVibration) {
