@@ -36,9 +36,11 @@ ModelDescription MakeHumanoid() {
   for (float side : {1.0f, -1.0f}) {
     const int base = static_cast<int>(model.Bones.size());
     const bool left = side > 0;
-    add(left ? "LeftUpperArm" : "RightUpperArm", Chest, {0.19f * side, 1.39f, 0});
-    add(left ? "LeftLowerArm" : "RightLowerArm", base, {0.44f * side, 1.39f, 0});
-    add(left ? "LeftHand" : "RightHand", base + 1, {0.67f * side, 1.39f, 0});
+    // Arms hang straight down a hand's width off the body (the rest pose of the fighters' ragdoll
+    // and clips); the gap keeps the arm's blocks from touching the torso's.
+    add(left ? "LeftUpperArm" : "RightUpperArm", Chest, {0.3f * side, 1.42f, 0});
+    add(left ? "LeftLowerArm" : "RightLowerArm", base, {0.3f * side, 1.14f, 0});
+    add(left ? "LeftHand" : "RightHand", base + 1, {0.3f * side, 0.89f, 0});
   }
   for (float side : {1.0f, -1.0f}) {
     const int base = static_cast<int>(model.Bones.size());
@@ -79,17 +81,30 @@ ModelDescription MakeHumanoid() {
   for (float side : {1.0f, -1.0f}) {
     const bool left = side > 0;
     const int upper = left ? LeftUpperArm : RightUpperArm, lower = upper + 1, hand = upper + 2;
-    auto at = [&](float x) { return Vector3{x * side, 1.39f, 0}; };
-    g.AddLoft({{at(0.15f), 0.058f, 0.058f, Joint(Chest, upper)},
-               {at(0.25f), 0.056f, 0.056f, Only(upper)},
-               {at(0.34f), 0.054f, 0.054f, Only(upper)},
-               {at(0.44f), 0.05f, 0.05f, Joint(upper, lower)},
-               {at(0.56f), 0.047f, 0.047f, Only(lower)},
-               {at(0.67f), 0.044f, 0.044f, Joint(lower, hand)}},
-              8, {uv(Shirt), uv(Shirt), uv(Skin), uv(Skin), uv(Skin)});
-    g.AddLoft({{at(0.66f), 0.036f, 0.052f, Only(hand)},
-               {at(0.73f), 0.038f, 0.055f, Only(hand)},
-               {at(0.8f), 0.032f, 0.05f, Only(hand)}},
+    // Points along the hanging arm: 0 at the shoulder, 1 at the wrist, beyond 1 into the hand.
+    auto at = [&](float t) {
+      const Vector3 shoulder{0.3f, 1.45f, 0}, elbow{0.3f, 1.14f, 0}, wrist{0.3f, 0.89f, 0};
+      Vector3 p = t <= 0.5f ? Vector3::LerpUnclamped(shoulder, elbow, t * 2.0f)
+                            : Vector3::LerpUnclamped(elbow, wrist, (t - 0.5f) * 2.0f);
+      return Vector3{p.x * side, p.y, p.z};
+    };
+    // Each loft runs along one straight axis: the shoulder out of the chest, upper arm, forearm,
+    // then the hand continuing the forearm (flat across X, palm to the thigh).
+    g.AddLoft({{{0.14f * side, 1.42f, 0}, 0.055f, 0.058f, Joint(Chest, upper)},
+               {{0.3f * side, 1.42f, 0}, 0.058f, 0.058f, Only(upper)}},
+              8, {uv(Shirt)});
+    g.AddLoft({{at(0.02f), 0.058f, 0.058f, Joint(Chest, upper)},
+               {at(0.2f), 0.056f, 0.056f, Only(upper)},
+               {at(0.36f), 0.054f, 0.054f, Only(upper)},
+               {at(0.5f), 0.05f, 0.05f, Joint(upper, lower)}},
+              8, {uv(Shirt), uv(Shirt), uv(Skin)});
+    g.AddLoft({{at(0.5f), 0.05f, 0.05f, Joint(upper, lower)},
+               {at(0.75f), 0.047f, 0.047f, Only(lower)},
+               {at(1.0f), 0.044f, 0.044f, Joint(lower, hand)}},
+              8, {uv(Skin), uv(Skin)});
+    g.AddLoft({{at(0.98f), 0.036f, 0.052f, Only(hand)},
+               {at(1.12f), 0.038f, 0.055f, Only(hand)},
+               {at(1.26f), 0.032f, 0.05f, Only(hand)}},
               4, {uv(Skin), uv(Skin)});
 
     const int thigh = left ? LeftUpperLeg : RightUpperLeg, shin = thigh + 1, foot = thigh + 2;

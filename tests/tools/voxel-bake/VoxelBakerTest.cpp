@@ -205,8 +205,9 @@ TEST(VoxelBodyBaker, CommittedHumanoidHasTheFighterStructure) {
     ASSERT_GE(bone, 0) << name;
     EXPECT_GT(body.Bones[bone].PartsCount, 0) << name;
   }
-  // Left is -X in the game's frame.
-  EXPECT_LT(body.Bones[body.FindBone("LeftHand")].BindPosition.x, -0.5f);
+  // Left is -X in the game's frame; the arms hang beside the body.
+  EXPECT_LT(body.Bones[body.FindBone("LeftHand")].BindPosition.x, -0.2f);
+  EXPECT_LT(body.Bones[body.FindBone("LeftHand")].BindPosition.y, body.Bones[body.FindBone("LeftUpperArm")].BindPosition.y - 0.4f);
   EXPECT_GT(body.Bones[body.FindBone("RightFoot")].BindPosition.x, 0);
 
   for (std::size_t p = 0; p < body.Parts.size(); ++p) {
