@@ -1,6 +1,7 @@
 #include "ContentTypes.h"
 
 #include "engine/content/EngineTypes.h"
+#include "game/fighters/CharacterTypes.h"
 #include "game/fighters/FighterTypes.h"
 #include "ragdoll/RagdollTypes.h"
 #include "utilities/UtilityTypes.h"
@@ -12,4 +13,5 @@ void RegisterContentTypes() {
   MeshVoxelization::RegisterVoxelTypes();
   Utilities::RegisterUtilityTypes();
   Game::RegisterFighterTypes();
+  Game::RegisterCharacterTypes();
 }
