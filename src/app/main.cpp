@@ -17,6 +17,7 @@
 #include "engine/core/Random.h"
 #include "engine/device/Screen.h"
 #include "engine/input/ScriptedInputSource.h"
+#include "engine/sdk/SdkServices.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/window/OffscreenPresenter.h"
 #include "engine/window/Window.h"
@@ -125,6 +126,11 @@ int main(int argc, char** argv) {
   auto& audio = scene.EnsureSystem<engine::AudioSystem>();
   audio.SetContentRoot(content);
   if (!headless) audio.OpenDevice();
+  // The local advertisement, analytics and store simulators, configured by --sdk-settings.
+  if (!engine::SdkServices::SetUp(scene, cl.sdkSettings, engine::DataFolder::Path(), cl.offline, headless, error)) {
+    std::fprintf(stderr, "crumbleduel: %s\n", error.c_str());
+    return kExitUsage;
+  }
   if (windowInput) windowInput->AttachScreen(&scene.EnsureSystem<engine::Screen>());
   if (offscreen) offscreen->AttachScene(scene);
   engine::AppContext context{scene, cl, content, cl.dataDir};

@@ -31,7 +31,12 @@ AnalyticsBackend::AnalyticsBackend(std::string token, engine::AnalyticsSdk& anal
 }
 
 void AnalyticsBackend::Initialize(bool isInChina) {
-  AddEvent("session_start");
+  // The session opens the event stream: events the game added while the advertisement SDK was
+  // still starting (a level start, say) are queued behind it, not ahead of it.
+  Event sessionStart;
+  sessionStart.type = EventType::Custom;
+  sessionStart.customName = "session_start";
+  if (analyticsInitializing || analyticsReady) eventQueue.push_front(std::move(sessionStart));
   if (isInChina) {
     Log::Info("[AnalyticsBackend] player is in China: all analytics are skipped");
     analyticsInitializing = false;

@@ -60,6 +60,15 @@ TEST_F(AnalyticsBackendTest, EventsWaitForTheSdkThenFollowTheUserPropertyInOrder
   EXPECT_EQ(attribution.events[0].callbackParameters[1], (std::pair<std::string, std::string>{"adid", "device-1"}));
 }
 
+TEST_F(AnalyticsBackendTest, TheSessionStartComesBeforeEventsAddedWhileTheAdSdkWasStarting) {
+  AnalyticsBackend backend("", sdk, attribution);
+  backend.AddEvent(AnalyticsBackend::EventType::LevelStart, {Param("total_play_time", 0.5)});
+  backend.Initialize(false);
+  backend.SetUserProperty({{"test_group_0", "A_x"}});
+  sdk.pending(engine::DependencyStatus::Available);
+  EXPECT_EQ(sdk.log, (std::vector<std::string>{"property test_group_0=A_x", "event session_start", "event level_start"}));
+}
+
 TEST_F(AnalyticsBackendTest, NothingIsSentInChinaOrAfterTheSdkReportsAProblem) {
   AnalyticsBackend china("", sdk, attribution);
   china.Initialize(true);

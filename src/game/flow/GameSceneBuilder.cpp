@@ -10,6 +10,7 @@
 #include "game/flow/NameReader.h"
 #include "game/match/MatchTypes.h"
 #include "services/AdService.h"
+#include "services/ScalabilityAdWrapperLauncher.h"
 #include "services/ServicesTypes.h"
 #include "services/SystemService.h"
 #include "ui/UIManager.h"
@@ -30,6 +31,9 @@ Main* GameSceneBuilder::Build(engine::Scene& scene) {
     auto& systemService = serviceObj.AddComponent<Orvane::HyperCasual::SystemService>();
     systemService.adService = &serviceObj.AddComponent<Orvane::HyperCasual::AdService>();
     systemService.soundManager = &scene.CreateGameObject("SoundManager").AddComponent<Orvane::SoundManager>();
+
+    // Starts the advertisement and attribution SDKs (and the banner) once the scene runs.
+    scene.CreateGameObject("ScalabilityAdWrapperLauncher").AddComponent<Orvane::HyperCasual::ScalabilityAdWrapperLauncher>();
 
     auto& locator = scene.CreateGameObject("ServiceLocator").AddComponent<Utilities::ServiceLocator>();
     auto& levelManagerObj = scene.CreateGameObject("LevelManager");
