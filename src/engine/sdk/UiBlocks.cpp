@@ -53,7 +53,7 @@ engine::ui::Button& UiBlocks::AddButton(engine::GameObject& parent, const std::s
   engine::GameObject& obj = Element(parent, name, anchor, size, position);
   AddImage(obj, engine::Color(0.95f, 0.95f, 0.97f, 1.0f));
   auto& button = obj.AddComponent<engine::ui::Button>();
-  button.onClick.Subscribe(std::move(onClick));
+  if (onClick) button.onClick.Subscribe(std::move(onClick));  // callers may connect it later
   AddText(Element(obj, "Label"), label, 44.0f, engine::ui::TextAnchor::MiddleCenter, engine::Color(0.12f, 0.12f, 0.15f, 1.0f));
   return button;
 }

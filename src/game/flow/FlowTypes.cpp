@@ -2,6 +2,7 @@
 
 #include "engine/assets/FieldCodec.h"
 #include "game/fighters/Constants.h"
+#include "game/flow/DebugMenuCustom.h"
 #include "game/flow/LevelData.h"
 #include "game/flow/LevelListAsset.h"
 #include "game/flow/LevelManager.h"
@@ -11,6 +12,7 @@
 namespace Game {
 
 void RegisterFlowTypes() {
+  engine::RegisterType<DebugMenuCustom>("Game::DebugMenuCustom");
   using C = Constants::CharacterColorings;
   engine::RegisterEnum<C>({{"Purple", C::Purple}, {"Red", C::Red}, {"Blue", C::Blue}, {"Green", C::Green}, {"Yellow", C::Yellow}});
   engine::RegisterType<LevelData>("Game::LevelData")

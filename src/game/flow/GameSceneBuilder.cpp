@@ -10,6 +10,7 @@
 #include "game/flow/NameReader.h"
 #include "game/match/MatchTypes.h"
 #include "services/AdService.h"
+#include "services/HiddenCommand.h"
 #include "services/ScalabilityAdWrapperLauncher.h"
 #include "services/ServicesTypes.h"
 #include "services/SystemService.h"
@@ -31,6 +32,12 @@ Main* GameSceneBuilder::Build(engine::Scene& scene) {
     auto& systemService = serviceObj.AddComponent<Orvane::HyperCasual::SystemService>();
     systemService.adService = &serviceObj.AddComponent<Orvane::HyperCasual::AdService>();
     systemService.soundManager = &scene.CreateGameObject("SoundManager").AddComponent<Orvane::SoundManager>();
+    // Testers open the debug menu by tapping the screen's thirds: bottom-left, centre, top-right,
+    // top-left (1, 5, 9, 7).
+    auto& tapCode = scene.CreateGameObject("HiddenCommand").AddComponent<Orvane::HyperCasual::HiddenCommand>();
+    tapCode.password = "1597";
+    systemService.hiddenCommand = &tapCode;
+    systemService.debugMenuPrefab = "Orvane/Prefabs/DebugMenuCustom";
 
     // Starts the advertisement and attribution SDKs (and the banner) once the scene runs.
     scene.CreateGameObject("ScalabilityAdWrapperLauncher").AddComponent<Orvane::HyperCasual::ScalabilityAdWrapperLauncher>();

@@ -12,12 +12,16 @@
 #include "audio/SoundWrapper.h"
 #include "engine/assets/FieldCodec.h"
 #include "engine/core/Random.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Dropdown.h"
 #include "game/flow/ABTestParameters.h"
+#include "game/flow/DebugMenuCustom.h"
 #include "game/flow/GameSceneBuilder.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/Main.h"
 #include "game/flow/SaveData.h"
 #include "game/match/LevelBase.h"
+#include "services/HiddenCommand.h"
 #include "services/SystemService.h"
 #include "ui/UIManager.h"
 #include "utilities/ServiceLocator.h"
@@ -306,6 +310,34 @@ TEST(Main, ALevelEndAfterThirtySecondsOffersAnInterstitial) {
   // level end tries again.
   auto* hub = game.scene->FindObjectOfType<Orvane::HyperCasual::SystemService>();
   EXPECT_EQ(!game.main->InterstitialIntervalTimer()->IsCompleted(), hub->LastAdShown());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DebugMenu, TheTapCodeOpensTheLevelPickerWhichJumpsToTheChosenLevel) {
+  flowtest::DataDir dir;
+  flowtest::LogRecorder log;
+  Game_ game;
+  ASSERT_TRUE(game.RunUntil(GameState::Playing, 30));
+  auto* tapCode = game.scene->FindObjectOfType<Orvane::HyperCasual::HiddenCommand>();
+  ASSERT_NE(tapCode, nullptr);
+  // Bottom-left, centre, top-right, top-left on a 1080 x 2340 screen.
+  for (auto [x, y] : {std::pair{100.0f, 100.0f}, {540.0f, 1170.0f}, {1000.0f, 2300.0f}, {100.0f, 2300.0f}}) {
+    tapCode->ProcessPointer(true, x, y, 1080, 2340);
+    tapCode->ProcessPointer(false, x, y, 1080, 2340);
+  }
+  auto* menu = game.scene->FindObjectOfType<Game::DebugMenuCustom>();
+  ASSERT_NE(menu, nullptr) << "the tap code opens the game's menu";
+  ASSERT_TRUE(menu->_levelsDropDown);
+  ASSERT_EQ(menu->_levelsDropDown->options().size(), 50u);
+  EXPECT_EQ(menu->_levelsDropDown->options()[12], "Level: 12");
+  menu->_levelsDropDown->SetValue(12);
+  menu->_loadLevelButton->onClick.Invoke();
+  EXPECT_TRUE(game.RunUntil(GameState::Loading, 10));
+  ASSERT_TRUE(game.RunUntil(GameState::Playing, 10));
+  EXPECT_EQ(game.Levels().CurrentLevel()->gameObject().name(), "Level_013");
 }
 
 }  // namespace

@@ -1,0 +1,28 @@
+#pragma once
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+#include "services/DebugMenuBase.h"
+
+namespace engine::ui {
+class Button;
+class Dropdown;
+}  // namespace engine::ui
+
+namespace Game {
+
+// The testers' menu of this game: the framework's menu plus a level picker that jumps to any
+// level of the current list.
+class DebugMenuCustom : public Orvane::HyperCasual::DebugMenuBase {
+ public:
+  engine::Ref<engine::ui::Dropdown> _levelsDropDown;
+  engine::Ref<engine::ui::Button> _loadLevelButton;
+
+  void Awake() override;
+  void ManualStart(Orvane::HyperCasual::SystemService* systemService) override;
+  void OnClickLoadLevel();
+
+ private:
+  engine::Event<>::Token _loadSubscription = 0;
+};
+
+}  // namespace Game
