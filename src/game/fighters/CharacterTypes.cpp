@@ -4,7 +4,9 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/TextLabel.h"
 #include "game/fighters/Character.h"
+#include "game/fighters/EnemyAIController.h"
 #include "game/fighters/IKTargetController.h"
+#include "game/fighters/PlayerController.h"
 #include "game/fighters/VoxelPartsPool.h"
 #include "game/fighters/WeaponBase.h"
 #include "game/fighters/WeaponNaked.h"
@@ -110,6 +112,35 @@ void RegisterCharacter() {
   engine::RegisterType<MeshVoxelization::VoxelPartsPool>("MeshVoxelization::VoxelPartsPool");
 }
 
+template <class P>
+auto RegisterParticipant(const char* name) {
+  return engine::RegisterType<P>(name)
+      .Field("_character", &P::_character)
+      .Field("_enabledRotationByAxisMagThreshold", &P::_enabledRotationByAxisMagThreshold)
+      .Field("_enabledAutoShakeArm", &P::_enabledAutoShakeArm)
+      .Field("_allowShakeArmDistanceToOtherParticipant", &P::_allowShakeArmDistanceToOtherParticipant)
+      .Field("_enabledPostProcessInputValue", &P::_enabledPostProcessInputValue)
+      .Field("_inputValueMultiplier", &P::_inputValueMultiplier)
+      .Field("_inputPowerLogBase", &P::_inputPowerLogBase)
+      .Field("_inputPowerLogAmplify", &P::_inputPowerLogAmplify)
+      .Field("_isClamp01InputValue", &P::_isClamp01InputValue)
+      .Field("_pausedAnimationSpeed", &P::_pausedAnimationSpeed);
+}
+
+void RegisterControllers() {
+  RegisterParticipant<PlayerController>("Game::PlayerController");
+  using E = EnemyAIController;
+  RegisterParticipant<E>("Game::EnemyAIController")
+      .Field("_enabledAutoMove", &E::_enabledAutoMove)
+      .Field("_minKeepInputDuration", &E::_minKeepInputDuration)
+      .Field("_maxKeepInputDuration", &E::_maxKeepInputDuration)
+      .Field("_minInitialKeepIntervalDuration", &E::_minInitialKeepIntervalDuration)
+      .Field("_maxInitialKeepIntervalDuration", &E::_maxInitialKeepIntervalDuration)
+      .Field("_minKeepIntervalDuration", &E::_minKeepIntervalDuration)
+      .Field("_maxKeepIntervalDuration", &E::_maxKeepIntervalDuration)
+      .Field("_inputAxisList", &E::_inputAxisList);
+}
+
 // The fighter templates need these two, which no lower library registers yet; registering a
 // type twice is ignored, so this stays correct once they do.
 void RegisterTemplateHelpers() {
@@ -130,6 +161,7 @@ void RegisterCharacterTypes() {
   RegisterTemplateHelpers();
   RegisterWeapons();
   RegisterCharacter();
+  RegisterControllers();
 }
 
 }  // namespace Game
