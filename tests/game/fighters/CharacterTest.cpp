@@ -3,6 +3,9 @@
 #include <memory>
 
 #include "FighterTestScene.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/render/TextLabel.h"
 #include "game/fighters/WeaponBase.h"
 #include "game/flow/ABTestParameters.h"
@@ -300,6 +303,49 @@ TEST_F(WeaponHitTest, AWeaponInfoWithoutAnAnchorMountsNothing) {
   a_.character->_weaponsInfo[0].WeaponAnchorType = MeshVoxelization::WeaponAnchorTypes::LeftFoot;
   Initialize(a_);
   EXPECT_TRUE(a_.character->Weapons().empty());
+}
+
+TEST_F(WeaponHitTest, AHitFromAFighterAtRestBreaksThePieceOffWithTheTorqueAlone) {
+  b_.ragdoll->_destructibleVoxelPartsAttributes.HitPoint = 5.0f;
+  Initialize(a_);
+  Initialize(b_);
+  DestructibleVoxelParts* piece = b_.torso[3];
+  Touch(Sword(a_), piece);
+  ASSERT_TRUE(piece->IsDestructed());
+  ASSERT_NE(piece->Rigidbody(), nullptr);
+  Step(10);  // the hit stop slows the clock: a physics step takes five frames now
+  Vector3 v = piece->Rigidbody()->velocity();
+  EXPECT_NEAR(v.x, 0.0f, 1e-4f) << "no push: the attacker's spine was at rest";
+  EXPECT_NEAR(v.z, 0.0f, 1e-4f);
+  EXPECT_GT(piece->Rigidbody()->angularVelocity().magnitude(), 0.0f);
+}
+
+TEST_F(WeaponHitTest, TheAttackSensorFollowsTheSpineAndSwitchesTheAttackAnimationForFighters) {
+  auto controller = std::make_shared<AnimatorController>();
+  controller->parameters.push_back({Character::IS_ATTACKING_PARAMETER, AnimatorParameterType::Bool});
+  auto& animator = a_.ragdoll->gameObject().AddComponent<Animator>();
+  animator.SetController(controller);
+  a_.ragdoll->_animator = &animator;
+  GameObject& sensor = scene_.CreateGameObject("AttackBounds", &a_.character->transform());
+  sensor.AddComponent<SphereCollider>().SetIsTrigger(true);
+  a_.character->_attackCollisionEventHandlersBroadcast = &sensor.AddComponent<Utilities::CollisionEventHandlersBroadcast>();
+  GameObject& presence = scene_.CreateGameObject("Bounds", &b_.character->transform());
+  presence.SetTag(Character::CHARACTER_BOUNDS_TAG);
+  auto& presenceCollider = presence.AddComponent<SphereCollider>();
+  Initialize(a_);
+  Initialize(b_);
+
+  a_.character->JumpPositionAndStop({2, 1.5f, 0.7f});
+  a_.character->ManualFixedUpdate();
+  EXPECT_LT(Vector3::Distance(sensor.transform().position(), {2, 1.5f, 0}), 1e-4f);
+
+  auto* broadcast = a_.character->_attackCollisionEventHandlersBroadcast.Get();
+  broadcast->OnTriggerEnter(*b_.torso[0]->Collider());
+  EXPECT_FALSE(animator.GetBool(Character::IS_ATTACKING_PARAMETER)) << "a part is not a fighter's presence";
+  broadcast->OnTriggerEnter(presenceCollider);
+  EXPECT_TRUE(animator.GetBool(Character::IS_ATTACKING_PARAMETER));
+  broadcast->OnTriggerExit(presenceCollider);
+  EXPECT_FALSE(animator.GetBool(Character::IS_ATTACKING_PARAMETER));
 }
 
 }  // namespace FighterTest
