@@ -28,10 +28,14 @@ function(crumble_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} crumble_sanitize PRIVATE crumble_warnings ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# crumble_test(<target> DEPS targets...): one GoogleTest executable from the folder's .cpp files.
+# crumble_test(<target> [USES_GL] DEPS targets...): one GoogleTest executable from the folder's
+# .cpp files. USES_GL adds the leak-check suppressions for Mesa's software driver.
 function(crumble_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "USES_GL" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(ARG_USES_GL)
+    list(APPEND srcs ${PROJECT_SOURCE_DIR}/tests/support/GlLeakSuppressions.cpp)
+  endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main crumble_warnings crumble_sanitize)
   target_compile_definitions(${name} PRIVATE

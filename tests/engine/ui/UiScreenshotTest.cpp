@@ -21,8 +21,10 @@ using testing::UITestScene;
 // come out where the layout put them.
 TEST(UiScreenshotTest, MenuDrawsWhereItIsLaidOut) {
   std::string error;
-  auto context = OffscreenContext::Create(error);
-  if (!context) GTEST_SKIP() << "no offscreen GL: " << error;
+  // The context stays until the process ends: unloading the driver before the leak check would
+  // leave its allocations without names to suppress them by.
+  static OffscreenContext* context = OffscreenContext::Create(error).release();
+  ASSERT_NE(context, nullptr) << "no offscreen GL: " << error;
   auto renderer = SceneRenderer::Create(error);
   ASSERT_NE(renderer, nullptr) << error;
 
