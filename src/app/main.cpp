@@ -138,8 +138,16 @@ int main(int argc, char** argv) {
   if (!sandbox->Build(context)) return kExitFailure;
 
   engine::FrameLoop loop(scene);
-  if (windowInput) windowInput->SetPointerSource(script.get());
-  loop.SetInputSource(windowInput ? static_cast<engine::InputSource*>(windowInput.get()) : script.get());
+  // The pointer comes from the window, a script, or with --autoplay from the scene's bot.
+  engine::InputSource* pointer = script.get();
+  if (cl.autoplay) {
+    if (engine::InputSource* bot = sandbox->AutoplayInput())
+      pointer = bot;
+    else
+      engine::Log::Warning("crumbleduel: this scene has no autoplay bot; --autoplay ignored");
+  }
+  if (windowInput) windowInput->SetPointerSource(pointer);
+  loop.SetInputSource(windowInput ? static_cast<engine::InputSource*>(windowInput.get()) : pointer);
   loop.SetPresenter(presenter);
   auto lastFrame = std::chrono::steady_clock::now();
   while (!ReachedEnd(cl, loop) && !sandbox->Finished() && !loop.QuitRequested()) {

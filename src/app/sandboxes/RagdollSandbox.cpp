@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <memory>
 
+#include "ArenaStage.h"
 #include "engine/app/Sandbox.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/physics/BoxCollider.h"
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/Rigidbody.h"
 #include "ragdoll/ActiveRagdollController.h"
@@ -132,9 +132,10 @@ class RagdollSandbox : public Sandbox {
  public:
   bool Build(AppContext& context) override {
     Scene& scene = context.scene;
-    GameObject& floor = scene.CreateGameObject("Floor");
-    floor.transform().SetPosition({0, -0.5f, 0});
-    floor.AddComponent<BoxCollider>().SetSize({40, 1, 40});
+    Sandboxes::BuildArenaStage(scene, 40.0f);
+    // The ragdoll has no skin of its own: its colliders are what is shown.
+    Sandboxes::AddSideCamera(scene, {0, 0.9f, 0}, 4.5f);
+    Sandboxes::ShowPhysicsOutlines(scene);
 
     GameObject* body = scene.EnsureSystem<Assets>().Instantiate("Participants/HumanoidRagdoll");
     if (!body) return false;

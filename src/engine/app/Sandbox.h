@@ -7,6 +7,7 @@
 
 #include "engine/app/CommandLine.h"
 #include "engine/core/Scene.h"
+#include "engine/input/InputSource.h"
 
 namespace engine {
 
@@ -30,6 +31,8 @@ class Sandbox {
   virtual void Finish() {}
   // Exit code of a run that reached its end.
   virtual int ExitCode() const { return 0; }
+  // The scene's own bot that plays the player with --autoplay, if it has one.
+  virtual InputSource* AutoplayInput() { return nullptr; }
 };
 
 using SandboxFactory = std::function<std::unique_ptr<Sandbox>()>;
