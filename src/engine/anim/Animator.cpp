@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "engine/anim/AnimationLoader.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/TwoBoneIK.h"
+#include "engine/assets/Assets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -486,6 +488,22 @@ void Animator::SetIKHintPositionWeight(AvatarIKHint hint, float weight) {
 }
 
 // --- frame loop --------------------------------------------------------------------------------
+
+void Animator::Awake() {
+  if (controllerPath.empty() || controller_) return;
+  Assets* assets = scene().GetSystem<Assets>();
+  std::optional<std::filesystem::path> file = assets ? assets->Resolve(controllerPath) : std::nullopt;
+  if (!file) {
+    Log::Error("[Animator] " + gameObject().name() + ": cannot find controller \"" + controllerPath + "\"");
+    return;
+  }
+  AnimationLoadResult<AnimatorController> loaded = AnimationLoader::LoadController(*file);
+  if (!loaded) {
+    Log::Error("[Animator] " + gameObject().name() + ": " + loaded.error);
+    return;
+  }
+  SetController(loaded.value);
+}
 
 void Animator::OnEnable() { scene().EnsureSystem<AnimationSystem>().Add(*this); }
 void Animator::OnDisable() {

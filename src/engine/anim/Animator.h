@@ -27,6 +27,9 @@ class Animator : public Component {
  public:
   // Multiplies the playback speed of every state.
   float speed = 1.0f;
+  // Authored controller: a resource path below the scene's content root, loaded when the
+  // animator wakes unless a controller was already set by code. Empty means none.
+  std::string controllerPath;
 
   // Raised during the IK pass of each layer that has one, before the goals are solved; set the
   // goals from here.
@@ -77,6 +80,7 @@ class Animator : public Component {
   // it; tests and tools may call it directly.
   void Evaluate(float deltaTime);
 
+  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
 

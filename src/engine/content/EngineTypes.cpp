@@ -116,7 +116,9 @@ void RegisterPhysics() {
 void RegisterEngineTypes() {
   RegisterEnums();
   RegisterPhysics();
-  RegisterType<Animator>("engine::Animator").Field("speed", &Animator::speed);
+  RegisterType<Animator>("engine::Animator")
+      .Field("speed", &Animator::speed)
+      .Field("controller", &Animator::controllerPath);
   RegisterType<Camera>("engine::Camera")
       .Field("fieldOfView", &Camera::fieldOfView)
       .Field("nearClipPlane", &Camera::nearClipPlane)
