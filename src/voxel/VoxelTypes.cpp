@@ -9,6 +9,7 @@
 #include "utilities/CollisionEventHandlersBroadcast.h"
 #include "voxel/Bullet.h"
 #include "voxel/DestructibleVoxelBatchView.h"
+#include "voxel/DestructibleVoxelBodyMount.h"
 #include "voxel/DestructibleVoxelBone.h"
 #include "voxel/DestructibleVoxelBoneEventBridge.h"
 #include "voxel/DestructibleVoxelParticle.h"
@@ -188,6 +189,10 @@ void RegisterVoxelTypes() {
       .Field("_explosionRadius", &Bullet::_explosionRadius);
   RegisterType<DestructibleVoxelBatchView>("MeshVoxelization::DestructibleVoxelBatchView");
   RegisterType<PhysicsRoot>("MeshVoxelization::PhysicsRoot");
+  RegisterType<DestructibleVoxelBodyMount>("MeshVoxelization::DestructibleVoxelBodyMount")
+      .Field("_bodyName", &DestructibleVoxelBodyMount::_bodyName)
+      .Field("_destructibleVoxelRagdoll", &DestructibleVoxelBodyMount::_destructibleVoxelRagdoll)
+      .Field("_headBoneName", &DestructibleVoxelBodyMount::_headBoneName);
 }
 
 }  // namespace MeshVoxelization
