@@ -56,6 +56,7 @@ class LocalAdMediation : public AdMediation {
     bool visible = false;
   };
   const Banner* FindBanner(const std::string& adUnitId) const;
+  const std::map<std::string, Banner>& banners() const { return banners_; }
   int loadRequests() const { return loadRequests_; }
   bool mediationDebuggerShown() const { return debuggerShown_; }
   void HideMediationDebugger() { debuggerShown_ = false; }

@@ -11,6 +11,7 @@
 #include "engine/sdk/EventStore.h"
 #include "engine/sdk/LocalAdMediation.h"
 #include "engine/sdk/LocalAdOverlay.h"
+#include "engine/sdk/LocalBannerStrip.h"
 #include "engine/sdk/LocalDebuggerCard.h"
 #include "engine/sdk/LocalAnalytics.h"
 #include "engine/sdk/LocalAttribution.h"
@@ -125,6 +126,11 @@ GameObject* SdkServices::ReviewCard() const { return reviewCard_.Get(); }
 void SdkServices::AfterUpdate() {
   Tick(scene().time().unscaledDeltaTime());
   if (!ads_) return;
+  if (!bannerStrip_) {
+    GameObject& obj = scene().CreateGameObject("LocalBannerStrip");
+    obj.AddComponent<LocalBannerStrip>().Bind(*this);
+    bannerStrip_ = &obj;
+  }
   // The advertisement card comes and goes with the advertisement.
   if (ads_->IsShowingAd() && !overlay_) {
     GameObject& obj = scene().CreateGameObject("LocalAdOverlay");

@@ -69,6 +69,7 @@ class SdkServices : public SceneSystem {
   Ref<GameObject> overlay_;
   Ref<GameObject> reviewCard_;
   Ref<GameObject> debuggerCard_;
+  Ref<GameObject> bannerStrip_;
 };
 
 }  // namespace engine

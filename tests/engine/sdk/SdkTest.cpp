@@ -12,6 +12,8 @@
 #include "engine/sdk/EventStore.h"
 #include "engine/sdk/LocalAdMediation.h"
 #include "engine/sdk/LocalAttribution.h"
+#include "engine/sdk/LocalBannerStrip.h"
+#include "engine/ui/Image.h"
 #include "engine/sdk/SdkServices.h"
 #include "engine/sdk/SdkSettings.h"
 #include "engine/storage/StoredSettings.h"
@@ -299,6 +301,37 @@ TEST(SystemInfo, LanguageFromLocale) {
   EXPECT_EQ(SystemInfo::LanguageFromLocale("POSIX"), SystemLanguage::Unknown);
   EXPECT_FALSE(SystemInfo::ApplicationVersion().empty());
   EXPECT_EQ(SystemInfo::ProductName(), "Crumbleduel");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SdkServices, TheBannerStripFollowsTheBannerUnitsAndTakesItsColour) {
+  Scene scene;
+  auto& sdks = scene.EnsureSystem<SdkServices>();
+  auto stored = StoredSettings::InMemory();
+  sdks.Configure(SdkSettings{}, "", stored.get());
+  sdks.localAds().CreateBanner("banner-1", BannerPosition::BottomCenter);
+  sdks.localAds().SetBannerBackgroundColor("banner-1", 1, 1, 1, 0.8f);
+  auto strip = [&]() -> LocalBannerStrip* { return scene.FindObjectOfType<LocalBannerStrip>(); };
+  auto frame = [&] {
+    scene.time().BeginFrame(1.0f / 60.0f);
+    scene.RunUpdate();
+    scene.RunLateUpdate();
+    scene.time().EndFrame();
+  };
+  frame();
+  ASSERT_NE(strip(), nullptr);
+  EXPECT_FALSE(strip()->Showing());
+  sdks.localAds().ShowBanner("banner-1");
+  frame();
+  EXPECT_TRUE(strip()->Showing());
+  auto* image = scene.Find("LocalBannerStrip/Banner")->GetComponent<ui::Image>();
+  EXPECT_FLOAT_EQ(image->color.a, 0.8f);
+  sdks.localAds().HideBanner("banner-1");
+  frame();
+  EXPECT_FALSE(strip()->Showing());
 }
 
 }  // namespace
