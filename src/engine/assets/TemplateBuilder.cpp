@@ -105,6 +105,8 @@ GameObject* TemplateBuilder::BuildNested(const Json& node, Transform* parent, Re
     return obj;
   }
   if (!obj) return nullptr;
+  // A template whose root is itself a nested copy: the copy is the root its own keys refer from.
+  if (!ctx.refRoot) ctx.refRoot = obj;
   if (!ApplyObjectKeys(*obj, node, ctx)) return obj;
   if (node.contains("components")) {
     ReadContext::Scope c(ctx, "components");

@@ -107,6 +107,21 @@ TEST_F(TemplateTest, FieldsDefaultsAndReferencesResolveBeforeAwake) {
   EXPECT_EQ(fighter->GetComponentsInChildren<Mover>().size(), 2u);
 }
 
+// A variant whose root is a copy of another template refers into that copy from its own keys.
+TEST_F(TemplateTest, ATemplateRootedInACopyRefersIntoTheCopy) {
+  Write("Parts/Arm.json", R"({"name": "Arm", "children": [{"name": "Hand"}]})");
+  Write("LongArm.json", R"({"template": "Parts/Arm", "name": "LongArm",
+      "components": [{"type": "Test::Mover", "fields": {"_target": {"ref": "Hand"}, "_partner": {"ref": "."}}}],
+      "overrides": {"Hand": {"components": [{"type": "Test::Mover", "fields": {"_target": {"ref": "."}}}]}}})");
+  GameObject* arm = assets_->Instantiate("LongArm");
+  ASSERT_NE(arm, nullptr) << assets_->lastError();
+  auto* m = arm->GetComponent<Mover>();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->_target.Get(), &arm->transform().Find("Hand")->gameObject());
+  EXPECT_EQ(m->_partner.Get(), m);
+  EXPECT_EQ(arm->transform().Find("Hand")->gameObject().GetComponent<Mover>()->_target.Get(), arm);
+}
+
 TEST_F(TemplateTest, BadContentIsAClearErrorNamingFileAndField) {
   struct Case {
     const char* text;
