@@ -18,6 +18,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/device/Screen.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "game/fighters/Character.h"
@@ -51,6 +52,7 @@ using Colorings = Game::Constants::CharacterColorings;
 
 constexpr float kPlayerX = -1.2f;
 constexpr float kOpponentSpacing = 1.4f;  // m between fighters, the first opponent as far right of x=0
+constexpr float kRingHalfWidth = 6.0f;     // m from the middle to each invisible rope
 constexpr float kTimeLimit = 120.0f;      // s of game time before the duel is called a draw
 constexpr const char* kPlayerName = "You";
 constexpr const char* kOpponentNames[] = {"Bruno", "Kasia", "Tomek"};
@@ -189,6 +191,12 @@ class DuelSandbox : public Sandbox {
     }
     Sandboxes::BuildArenaStage(scene, 60.0f);
     float middle = 0.5f * (kPlayerX + kOpponentSpacing * static_cast<float>(opponents));
+    // Unseen ropes at both ends: a fighter pushed along keeps fighting instead of leaving the floor.
+    for (float side : {-1.0f, 1.0f}) {
+      GameObject& rope = scene.CreateGameObject("Rope");
+      rope.transform().SetPosition({middle + side * (kRingHalfWidth + 0.5f), 2.0f, 0.0f});
+      rope.AddComponent<BoxCollider>().SetSize({1.0f, 4.0f, 4.0f});
+    }
     Camera& camera = Sandboxes::AddSideCamera(scene, {middle, 0.9f, 0}, 5.5f + 1.2f * static_cast<float>(opponents));
 
     // The services a level registers before its fighters wake.
@@ -224,10 +232,10 @@ class DuelSandbox : public Sandbox {
       p->SetParticipantsNum(static_cast<int>(referee.entrants.size()));
       if (i == 0) {
         p->SetOtherParticipantControllers(playersFoes);
-        p->LookDirection(Vector3::right());
+        p->LookDirection(Vector3::left());
       } else {
         p->SetOtherParticipantController(referee.entrants.front().controller.Get());
-        p->LookDirection(Vector3::left());
+        p->LookDirection(Vector3::right());
       }
       characters.push_back(p->ControlCharacter());
     }
@@ -259,6 +267,7 @@ class DuelSandbox : public Sandbox {
                 r->winner.empty() ? "none" : r->winner.c_str(), seconds, r->LivingVoxels(r->entrants.front()),
                 opponentVoxels.c_str(), r->partsBroken, r->PartsAbsorbed(), r->limbsCut, upright);
     std::fflush(stdout);
+    for (const Entrant& e : r->entrants) { Vector3 sp = e.controller.Get()->ControlCharacter()->SpinePosition(); Vector3 rp = e.controller.Get()->transform().position(); std::printf("DBG %s spine %f %f %f root %f %f %f cam %f\n", e.name.c_str(), sp.x, sp.y, sp.z, rp.x, rp.y, rp.z, r->camera.Get()->transform().position().x); }
   }
 
  private:
