@@ -53,6 +53,11 @@ using Colorings = Game::Constants::CharacterColorings;
 constexpr float kPlayerX = -1.2f;
 constexpr float kOpponentSpacing = 1.4f;  // m between fighters, the first opponent as far right of x=0
 constexpr float kRingHalfWidth = 6.0f;     // m from the middle to each invisible rope
+// Directions handed to LookDirection that leave a fighter facing +X / -X on this skeleton, as
+// measured from the chest a second after the turn: the root joint turns the other way round from
+// the heading the character derives, so each side is given the mirrored direction.
+constexpr Vector3 kFaceRight{-1.0f, 0.0f, 0.0f};
+constexpr Vector3 kFaceLeft{1.0f, 0.0f, 0.0f};
 constexpr float kTimeLimit = 120.0f;      // s of game time before the duel is called a draw
 constexpr const char* kPlayerName = "You";
 constexpr const char* kOpponentNames[] = {"Bruno", "Kasia", "Tomek"};
@@ -232,10 +237,10 @@ class DuelSandbox : public Sandbox {
       p->SetParticipantsNum(static_cast<int>(referee.entrants.size()));
       if (i == 0) {
         p->SetOtherParticipantControllers(playersFoes);
-        p->LookDirection(Vector3::left());
+        p->LookDirection(kFaceRight);
       } else {
         p->SetOtherParticipantController(referee.entrants.front().controller.Get());
-        p->LookDirection(Vector3::right());
+        p->LookDirection(kFaceLeft);
       }
       characters.push_back(p->ControlCharacter());
     }
@@ -267,7 +272,7 @@ class DuelSandbox : public Sandbox {
                 r->winner.empty() ? "none" : r->winner.c_str(), seconds, r->LivingVoxels(r->entrants.front()),
                 opponentVoxels.c_str(), r->partsBroken, r->PartsAbsorbed(), r->limbsCut, upright);
     std::fflush(stdout);
-    for (const Entrant& e : r->entrants) { Vector3 sp = e.controller.Get()->ControlCharacter()->SpinePosition(); Vector3 rp = e.controller.Get()->transform().position(); std::printf("DBG %s spine %f %f %f root %f %f %f cam %f\n", e.name.c_str(), sp.x, sp.y, sp.z, rp.x, rp.y, rp.z, r->camera.Get()->transform().position().x); }
+    for (const Entrant& e : r->entrants) { Vector3 sp = e.controller.Get()->ControlCharacter()->SpinePosition(); Vector3 rp = e.controller.Get()->transform().position(); { auto* rc = e.controller.Get()->ControlCharacter()->ControlDestructibleVoxelRagdoll()->ActiveRagdollController(); Transform* h = rc->FindBoneTransform(HumanBodyBones::Chest); Vector3 f = h->rotation() * Vector3::forward(); std::printf("DBG fwd %f %f %f\n", f.x, f.y, f.z);} std::printf("DBG %s spine %f %f %f root %f %f %f cam %f\n", e.name.c_str(), sp.x, sp.y, sp.z, rp.x, rp.y, rp.z, r->camera.Get()->transform().position().x); }
   }
 
  private:
