@@ -58,6 +58,7 @@ constexpr float kRingHalfWidth = 6.0f;     // m from the middle to each invisibl
 // the heading the character derives, so each side is given the mirrored direction.
 constexpr Vector3 kFaceRight{-1.0f, 0.0f, 0.0f};
 constexpr Vector3 kFaceLeft{1.0f, 0.0f, 0.0f};
+constexpr float kStrikingDistance = 0.7f;  // m between spines the bot keeps at least
 constexpr float kTimeLimit = 120.0f;      // s of game time before the duel is called a draw
 constexpr const char* kPlayerName = "You";
 constexpr const char* kOpponentNames[] = {"Bruno", "Kasia", "Tomek"};
@@ -272,7 +273,6 @@ class DuelSandbox : public Sandbox {
                 r->winner.empty() ? "none" : r->winner.c_str(), seconds, r->LivingVoxels(r->entrants.front()),
                 opponentVoxels.c_str(), r->partsBroken, r->PartsAbsorbed(), r->limbsCut, upright);
     std::fflush(stdout);
-    for (const Entrant& e : r->entrants) { Vector3 sp = e.controller.Get()->ControlCharacter()->SpinePosition(); Vector3 rp = e.controller.Get()->transform().position(); { auto* rc = e.controller.Get()->ControlCharacter()->ControlDestructibleVoxelRagdoll()->ActiveRagdollController(); Transform* h = rc->FindBoneTransform(HumanBodyBones::Chest); Vector3 f = h->rotation() * Vector3::forward(); std::printf("DBG fwd %f %f %f\n", f.x, f.y, f.z);} std::printf("DBG %s spine %f %f %f root %f %f %f cam %f\n", e.name.c_str(), sp.x, sp.y, sp.z, rp.x, rp.y, rp.z, r->camera.Get()->transform().position().x); }
   }
 
  private:
@@ -305,7 +305,8 @@ class DuelSandbox : public Sandbox {
     return true;
   }
 
-  // Screen direction from the player to the nearest living opponent, a little upwards.
+  // Screen direction from the player to the nearest living opponent (away when too close), a
+  // little upwards.
   Vector2 HeadingToNearestFoe() const {
     const DuelReferee* r = referee_.Get();
     if (!r || r->Decided()) return Vector2::zero();
@@ -320,7 +321,10 @@ class DuelSandbox : public Sandbox {
       if (std::fabs(d) < best) best = std::fabs(d), dx = d;
     }
     if (best >= 1e9f) return Vector2::zero();
-    return {dx >= 0.0f ? 1.0f : -1.0f, 0.15f};
+    float towards = dx >= 0.0f ? 1.0f : -1.0f;
+    // Chest to chest no fist can swing: step back to striking distance first.
+    if (best < kStrikingDistance) towards = -towards;
+    return {towards, 0.15f};
   }
 
   Ref<DuelReferee> referee_;
