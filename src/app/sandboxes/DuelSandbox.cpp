@@ -53,11 +53,8 @@ using Colorings = Game::Constants::CharacterColorings;
 constexpr float kPlayerX = -1.2f;
 constexpr float kOpponentSpacing = 1.4f;  // m between fighters, the first opponent as far right of x=0
 constexpr float kRingHalfWidth = 6.0f;     // m from the middle to each invisible rope
-// Directions handed to LookDirection that leave a fighter facing +X / -X on this skeleton, as
-// measured from the chest a second after the turn: the root joint turns the other way round from
-// the heading the character derives, so each side is given the mirrored direction.
-constexpr Vector3 kFaceRight{-1.0f, 0.0f, 0.0f};
-constexpr Vector3 kFaceLeft{1.0f, 0.0f, 0.0f};
+constexpr Vector3 kFaceRight{1.0f, 0.0f, 0.0f};
+constexpr Vector3 kFaceLeft{-1.0f, 0.0f, 0.0f};
 constexpr float kStrikingDistance = 0.7f;  // m between spines the bot keeps at least
 constexpr float kTimeLimit = 120.0f;      // s of game time before the duel is called a draw
 constexpr const char* kPlayerName = "You";

@@ -85,8 +85,9 @@ class RagdollProbe : public Component {
     if (into > kTurnDuration + 0.02f) return;
     // Turn n faces +X when odd, -X when even; the root's target is ramped so no step asks for a
     // large jump.
-    float from = turn == 1 ? 0.0f : (turn % 2 == 0 ? -90.0f : 90.0f);
-    float to = turn % 2 == 1 ? -90.0f : 90.0f;
+    // Euler (90, 0, 0) on the root faces +X, (-90, 0, 0) faces -X.
+    float from = turn == 1 ? 0.0f : (turn % 2 == 0 ? 90.0f : -90.0f);
+    float to = turn % 2 == 1 ? 90.0f : -90.0f;
     float k = std::min(1.0f, into / kTurnDuration);
     c.SetRootRotation(Quaternion::Euler(from + (to - from) * k, 0.0f, 0.0f));
     if (into < 0.01f) MarkDisturbed(t);
