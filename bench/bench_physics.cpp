@@ -572,7 +572,7 @@ void BM_PlainBulletStep(benchmark::State& state) {
 int main(int argc, char** argv) {
   const std::pair<int, int> configs[] = {{2000, PhysicsWorld::kDefaultSubSteps}, {500, PhysicsWorld::kDefaultSubSteps},
                                          {1000, PhysicsWorld::kDefaultSubSteps}, {4000, PhysicsWorld::kDefaultSubSteps},
-                                         {2000, 2}};
+                                         {2000, 4}, {2000, 2}};
   for (auto [parts, subSteps] : configs) {
     for (auto [name, fn] : {std::pair{"EngineStep", &BM_EngineStep}, std::pair{"PlainBulletStep", &BM_PlainBulletStep}}) {
       benchmark::RegisterBenchmark(name, fn)

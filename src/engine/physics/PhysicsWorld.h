@@ -29,10 +29,10 @@ struct Backend;
 // child collider. The same scene and inputs give the same trajectories on the same binary.
 class PhysicsWorld : public SceneSystem {
  public:
-  // Four sub-steps of 5 ms: joint servos hold poses to a tenth of a degree, a turning fighter
-  // stays upright within two degrees and fast debris tunnels far less than at 10 ms. Two
-  // sub-steps (SetSubSteps(2)) cost about 35% less where the budget is tighter.
-  static constexpr int kDefaultSubSteps = 4;
+  // Three sub-steps of 6.7 ms: the fighters' servos hold their poses within half a degree and
+  // the reference scene of four fighters with debris steps in about 1.7 ms (four sub-steps held
+  // a little tighter but cost just over the 2 ms budget).
+  static constexpr int kDefaultSubSteps = 3;
 
   // Loaded from the scene's Assets root when it has one; otherwise Unity's built-in layers.
   static constexpr const char* kLayersResource = "Physics/Layers";

@@ -62,8 +62,9 @@ TEST(Rigidbody, FallsUnderGravityAndDragTakesItsShareEachStep) {
   Steps(scene, 10);
   EXPECT_NEAR(BodyOf(dragged).velocity().x, std::pow(0.9f, 10.0f), 1e-5f);
   Steps(scene, 40);
-  // Semi-implicit Euler over 200 sub-steps of 5 ms: y = 10 - g t^2 / 2 - g t h / 2.
-  EXPECT_NEAR(free.transform().position().y, 10.0f - 0.5f * 9.81f - 0.5f * 9.81f * 0.005f, 1e-3f);
+  // Semi-implicit Euler over one second of sub-steps of length h: y = 10 - g t^2 / 2 - g t h / 2.
+  const float h = 0.02f / static_cast<float>(PhysicsWorld::kDefaultSubSteps);
+  EXPECT_NEAR(free.transform().position().y, 10.0f - 0.5f * 9.81f - 0.5f * 9.81f * h, 1e-3f);
   EXPECT_NEAR(BodyOf(free).velocity().y, -9.81f, 1e-3f);
   // Below 0.1 m/s for 0.4 s the dragged body has gone to sleep.
   EXPECT_TRUE(BodyOf(dragged).IsSleeping());
