@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/app/FrameLoop.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/device/NetworkReachability.h"
@@ -315,12 +316,8 @@ TEST(SdkServices, TheBannerStripFollowsTheBannerUnitsAndTakesItsColour) {
   sdks.localAds().CreateBanner("banner-1", BannerPosition::BottomCenter);
   sdks.localAds().SetBannerBackgroundColor("banner-1", 1, 1, 1, 0.8f);
   auto strip = [&]() -> LocalBannerStrip* { return scene.FindObjectOfType<LocalBannerStrip>(); };
-  auto frame = [&] {
-    scene.time().BeginFrame(1.0f / 60.0f);
-    scene.RunUpdate();
-    scene.RunLateUpdate();
-    scene.time().EndFrame();
-  };
+  FrameLoop loop(scene);
+  auto frame = [&] { loop.RunFrame(1.0f / 60.0f); };
   frame();
   ASSERT_NE(strip(), nullptr);
   EXPECT_FALSE(strip()->Showing());
