@@ -24,8 +24,9 @@ void DuelAutoplayBot::Poll(double unscaledTime, std::vector<PointerEvent>& out) 
     return;
   }
   Vector2 heading = heading_();
-  float reach = kDragReach * static_cast<float>(screen_.height());
-  out.push_back({PointerEvent::Kind::Move, {centre.x + heading.x * reach, centre.y + heading.y * reach}, 0});
+  // The same share of the screen along each axis, so the command is the same on every screen shape.
+  Vector2 reach{kDragReach * static_cast<float>(screen_.width()), kDragReach * static_cast<float>(screen_.height())};
+  out.push_back({PointerEvent::Kind::Move, {centre.x + heading.x * reach.x, centre.y + heading.y * reach.y}, 0});
 }
 
 }  // namespace Sandboxes
