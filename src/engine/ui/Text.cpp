@@ -43,7 +43,7 @@ void Text::Draw(OverlayDrawList& list, const Font& font, const std::string& text
       q.rect = g.rect;
       q.color = color;
       q.alpha = alpha;
-      q.texture = &font.atlas();
+      q.texture = g.texture;
       q.uvTopLeft = g.uvTopLeft;
       q.uvBottomRight = g.uvBottomRight;
       if (clip) {

@@ -50,15 +50,45 @@ TEST(Font, LayoutAdvancesPenAndBreaksLines) {
   EXPECT_FLOAT_EQ(font->MeasureWidth("Ab c\nd", 24), font->MeasureWidth("Ab c", 24));
 }
 
-TEST(Font, DecodesUtf8AndReplacesWhatItCannotShow) {
-  EXPECT_EQ(Font::DecodeUtf8("a\xC3\xA9z"), std::u32string(U"a\u00E9z"));
-  EXPECT_EQ(Font::DecodeUtf8("\xFF" "a\xC3"), std::u32string(U"\uFFFDa\uFFFD"));
-  auto font = LoadDefault();
-  ASSERT_TRUE(font);
-  EXPECT_TRUE(font->GetGlyph(U'\u00E9').visible);
-  EXPECT_EQ(font->GetGlyph(U'\u4E2D').codepoint, U'?');
+TEST(Font, DecodesUtf8WithOneReplacementPerMalformedSequence) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::u32string chars;
+  };
+  const Case cases[] = {
+      {"two- and four-byte forms", "a\xC3\xA9z\xF0\x9F\x98\x80", U"a\u00E9z\U0001F600"},
+      {"stray byte, truncated two-byte at the end", "\xFF" "a\xC3", U"\uFFFDa\uFFFD"},
+      {"truncated three-byte keeps the next character", "\xE3\x83" "A", U"\uFFFDA"},
+      {"truncated four-byte at the end", "\xF0\x9F\x98", U"\uFFFD"},
+      {"lone continuation bytes", "\x80\xBF", U"\uFFFD\uFFFD"},
+      {"overlong two-byte", "\xC0\xAF", U"\uFFFD\uFFFD"},
+      {"overlong three-byte", "\xE0\x80\xAF", U"\uFFFD\uFFFD\uFFFD"},
+      {"surrogate", "\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"bad third byte", "\xE3\x83" "\xC3\xA9", U"\uFFFD\u00E9"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Font::DecodeUtf8(c.bytes), c.chars) << c.name;
 }
 
+TEST(Font, LaysOutEveryCutOfAMultiByteTextSafely) {
+  auto font = LoadDefault();
+  ASSERT_TRUE(font);
+  const std::string text = "\xE3\x83\x87\xE3\x83\xBC\xE3\x82\xBF" "A\xF0\x9F\x98\x80";  // データA😀
+  for (std::size_t len = 0; len <= text.size(); ++len) {
+    // An exact-size copy, so reading past its end is caught by the address sanitizer.
+    std::unique_ptr<char[]> cut(new char[len == 0 ? 1 : len]);
+    std::copy_n(text.data(), len, cut.get());
+    std::vector<Font::PlacedGlyph> glyphs;
+    font->Layout({cut.get(), len}, {0, 0}, 20, glyphs);
+    const std::u32string chars = Font::DecodeUtf8({cut.get(), len});
+    // A cut inside a character ends the text with one replacement, never more.
+    const auto replacements = std::count(chars.begin(), chars.end(), U'\uFFFD');
+    EXPECT_LE(replacements, 1) << "cut at " << len;
+    EXPECT_LE(glyphs.size(), chars.size());
+    for (const Font::PlacedGlyph& g : glyphs) EXPECT_EQ(g.texture, &font->atlas());
+  }
+}
 TEST(Font, RejectsMissingAndMalformedFiles) {
   std::string error;
   EXPECT_FALSE(Font::Load("/nonexistent/font.ttf", error));

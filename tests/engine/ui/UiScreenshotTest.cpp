@@ -19,12 +19,16 @@ using testing::UITestScene;
 
 // A debug-menu-like screen drawn by the real renderer: the overlay quads the canvas emits must
 // come out where the layout put them.
+// The context stays until the process ends: unloading the driver before the leak check would
+// leave its allocations without names to suppress them by.
+OffscreenContext* SharedContext(std::string& error) {
+  static OffscreenContext* context = OffscreenContext::Create(error).release();
+  return context;
+}
+
 TEST(UiScreenshotTest, MenuDrawsWhereItIsLaidOut) {
   std::string error;
-  // The context stays until the process ends: unloading the driver before the leak check would
-  // leave its allocations without names to suppress them by.
-  static OffscreenContext* context = OffscreenContext::Create(error).release();
-  ASSERT_NE(context, nullptr) << "no offscreen GL: " << error;
+  ASSERT_NE(SharedContext(error), nullptr) << "no offscreen GL: " << error;
   auto renderer = SceneRenderer::Create(error);
   ASSERT_NE(renderer, nullptr) << error;
 
@@ -110,6 +114,53 @@ TEST(UiScreenshotTest, MenuDrawsWhereItIsLaidOut) {
   for (int y = static_cast<int>(tr.y); y < static_cast<int>(tr.yMax()); ++y)
     for (int x = static_cast<int>(tr.x); x < static_cast<int>(tr.xMax()); ++x) bright += shot.At(x, kH - 1 - y).r > 0.8f;
   EXPECT_GT(bright, 100);
+}
+
+// Japanese and Chinese texts (the offline window's messages) draw their own glyphs: each leaves
+// more ink than a row of question marks as long, in a different picture.
+TEST(UiScreenshotTest, JapaneseAndChineseTextsDrawTheirGlyphs) {
+  std::string error;
+  ASSERT_NE(SharedContext(error), nullptr) << "no offscreen GL: " << error;
+  auto renderer = SceneRenderer::Create(error);
+  ASSERT_NE(renderer, nullptr) << error;
+  constexpr int kW = 360, kH = 640;
+  UITestScene ui(kW, kH);
+  GameObject& back = ui.Element("Back");
+  UITestScene::Rect(back).Stretch();
+  back.AddComponent<Image>().color = Color::black();
+  GameObject& label = ui.Element("Message");
+  UITestScene::Rect(label).Stretch(40);
+  Text& text = label.AddComponent<Text>();
+  text.fontSize = 80;
+  text.alignment = TextAnchor::MiddleCenter;
+  text.color = Color::white();
+  auto inkOf = [&](const std::string& s, engine::Image* shot = nullptr) {
+    text.text = s;
+    ui.Frame();
+    engine::Image image = renderer->RenderToImage(ui.scene, kW, kH);
+    int ink = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) ink += image.At(x, y).r > 0.5f;
+    if (shot) *shot = std::move(image);
+    return ink;
+  };
+  struct Case {
+    const char* language;
+    const char* message;
+    const char* questionMarks;
+  };
+  for (Case c : {Case{"Japanese", "データを読み込めません\n接続を確認してください", "???????????\n???????????"},
+                 Case{"Chinese", "读取数据失败\n请检查您的网络连接状态", "??????\n???????????"}}) {
+    engine::Image questions, message;
+    const int questionInk = inkOf(c.questionMarks, &questions);
+    const int messageInk = inkOf(c.message, &message);
+    EXPECT_GT(questionInk, 100) << c.language;
+    EXPECT_GT(messageInk, 2 * questionInk) << c.language;
+    int different = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) different += std::fabs(message.At(x, y).r - questions.At(x, y).r) > 0.3f;
+    EXPECT_GT(different, messageInk / 2) << c.language;
+  }
 }
 
 }  // namespace
