@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -103,6 +104,23 @@ TEST_F(OverlayLook, OfflineWindowConsentDialogAndDebugMenu) {
   s.Seconds(1.0);
   engine::Image offline = Shot(s, "offline_window");
   EXPECT_GT(Brightness(offline.At(kWidth / 2, kHeight / 2 + 40)), 0.8f);  // the frame
+  // The same window in Chinese: another message in the same place, drawn in dark ink.
+  setenv("LC_ALL", "zh_CN.UTF-8", 1);
+  auto* window = s.scene.FindObjectOfType<Orvane::HyperCasual::NoConnectionWindow>();
+  ASSERT_NE(window, nullptr);
+  window->Show();
+  s.Frames(2);
+  engine::Image offlineZh = Shot(s, "offline_window_zh");
+  int inkJa = 0, inkZh = 0, different = 0;
+  for (int y = kHeight / 2; y < kHeight / 2 + 100; ++y)
+    for (int x = 30; x < kWidth - 30; ++x) {
+      inkJa += Brightness(offline.At(x, y)) < 0.4f;
+      inkZh += Brightness(offlineZh.At(x, y)) < 0.4f;
+      different += std::fabs(Brightness(offline.At(x, y)) - Brightness(offlineZh.At(x, y))) > 0.3f;
+    }
+  EXPECT_GT(inkJa, 300);
+  EXPECT_GT(inkZh, 300);
+  EXPECT_GT(different, 300);
   unsetenv("LC_ALL");
   engine::NetworkReachability::Force(true);
   s.Seconds(2.0);
