@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/render/Font.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
 
@@ -47,16 +50,31 @@ void Dropdown::RefreshShownValue() {
     caption->text = value_ < static_cast<int>(options_.size()) ? options_[static_cast<std::size_t>(value_)] : "";
 }
 
+void Dropdown::Awake() { EnsureList(); }
+
+void Dropdown::EnsureList() {
+  if (list_) return;
+  GameObject& list = scene().CreateGameObject("Dropdown List", &transform());
+  list.SetActive(false);
+  Canvas& canvas = list.AddComponent<Canvas>();
+  canvas.overrideSorting = true;
+  canvas.sortingOrder = kListSortingOrder;
+  list_ = &list;
+}
+
 void Dropdown::Show() {
   if (options_.empty()) return;
+  EnsureList();
   expanded_ = true;
   scrollToValue_ = true;
   tracking_ = dragging_ = false;
+  list_->SetActive(true);
 }
 
 void Dropdown::Hide() {
   expanded_ = false;
   tracking_ = dragging_ = false;
+  if (GameObject* list = list_.Get()) list->SetActive(false);
 }
 
 void Dropdown::ClampScroll() {

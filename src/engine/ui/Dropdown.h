@@ -12,12 +12,18 @@ namespace engine::ui {
 class Text;
 class UISystem;
 
-// A pick-one list. A click opens a pop-up list of the options over everything else, below the
-// control (or above it when there is more room there), as many rows as fit on the screen;
-// dragging scrolls a long list, a click on a row picks it and closes the list, and a press
-// anywhere outside closes it unchanged. The caption text shows the picked option.
+// A pick-one list. A click opens a pop-up list of the options below the control (or above it
+// when there is more room there), as many rows as fit on the screen; dragging scrolls a long
+// list, a click on a row picks it and closes the list, and a press anywhere outside closes it
+// unchanged. The caption text shows the picked option.
+//
+// The open list is drawn by a canvas on a child object of its own ("Dropdown List", active while
+// the list is open). That canvas overrides the sorting with kListSortingOrder, so the list goes
+// over everything else; with the override turned off it draws in place, in the canvas of the
+// control, over the control and its children.
 class Dropdown : public Selectable {
  public:
+  static constexpr int kListSortingOrder = 30000;
   // Parts of the pop-up as PointerData::part reports them; rows are kFirstRow + index.
   static constexpr int kOutside = -1;
   static constexpr int kListBackground = -2;
@@ -43,17 +49,20 @@ class Dropdown : public Selectable {
   void RefreshShownValue();
 
   bool IsExpanded() const { return expanded_; }
+  // The object of the list's canvas (made when the control wakes).
+  GameObject* listObject() const { return list_.Get(); }
   void Show();
   void Hide();
   // The first row shown, in rows (fractional while scrolled).
   float scroll() const { return scroll_; }
 
+  void Awake() override;
   void OnPointerDown(const PointerData& e) override;
   void OnPointerClick(const PointerData& e) override;
   void OnDrag(const PointerData& e) override;
 
-  // The UI draws the open list on top of everything and records its hit areas; `control` is the
-  // control's screen rectangle and `scale` its pixels per canvas unit.
+  // The UI draws the open list where the list's canvas goes and records its hit areas; `control`
+  // is the control's screen rectangle and `scale` its pixels per canvas unit.
   struct PopupHit {
     OverlayRect rect;
     int part;
@@ -63,7 +72,9 @@ class Dropdown : public Selectable {
 
  private:
   void ClampScroll();
+  void EnsureList();
 
+  Ref<GameObject> list_;
   std::vector<std::string> options_;
   int value_ = 0;
   bool expanded_ = false;

@@ -35,6 +35,13 @@ Selectable* HandlerFor(const GameObject& obj) {
   return nullptr;
 }
 
+// The drop-down whose list canvas is on `obj`, if any.
+Dropdown* ListOwner(const GameObject& obj) {
+  const Transform* parent = obj.transform().parent();
+  Dropdown* d = parent ? parent->gameObject().GetComponent<Dropdown>() : nullptr;
+  return d && d->listObject() == &obj ? d : nullptr;
+}
+
 }  // namespace
 
 void UISystem::Add(Canvas& canvas) {
@@ -74,7 +81,6 @@ void UISystem::UpdateLayout() {
   screenWidth_ = static_cast<float>(screen.width());
   screenHeight_ = static_cast<float>(screen.height());
   batches_.clear();
-  popups_.clear();
   std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
 
   for (const Ref<Canvas>& ref : canvases_) {
@@ -86,16 +92,10 @@ void UISystem::UpdateLayout() {
     root.batch = NewBatch(canvas->sortingOrder);
     Visit(canvas->gameObject(), root, true);
   }
-  if (!popups_.empty()) {
-    std::size_t top = NewBatch(kPopupSortingOrder);
-    for (const Popup& p : popups_) {
-      Dropdown* d = p.dropdown.Get();
-      if (!d || !d->IsExpanded()) continue;
-      std::vector<Dropdown::PopupHit> hits;
-      d->EmitPopup(batches_[top].list, hits, p.rect, p.scale, screenWidth_, screenHeight_, *this);
-      for (const auto& h : hits) batches_[top].hits.push_back({h.rect, d, h.part});
-    }
-  }
+  // Closing a list disables its canvas, which changes the canvas list: not during the walk.
+  for (const Ref<Dropdown>& d : closing_)
+    if (Dropdown* dropdown = d.Get()) dropdown->Hide();
+  closing_.clear();
   order_.resize(batches_.size());
   for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = i;
   std::stable_sort(order_.begin(), order_.end(),
@@ -135,14 +135,27 @@ void UISystem::Visit(GameObject& obj, const Branch& parent, bool isRoot) {
     if (b.alpha > 0.0f) g->Emit(batch.list, rect, Mathf::Clamp01(b.alpha), pixelScale, *this);
     if (g->raycastTarget && b.blocksRaycasts) batch.hits.push_back({rect, HandlerFor(obj), 0});
   }
-  if (Dropdown* d = obj.GetComponent<Dropdown>(); d && d->IsExpanded()) {
-    if (d->IsInteractable())
-      popups_.push_back({d, rect, pixelScale, b.alpha});
+  // The list object has no layout of its own: it covers the control's rectangle.
+  if (Dropdown* owner = isRoot ? nullptr : ListOwner(obj); owner && owner->IsExpanded()) {
+    if (owner->IsInteractable())
+      EmitList(*owner, b, rect, pixelScale);
     else
-      d->Hide();
+      closing_.emplace_back(owner);
   }
-  // Children may be added or removed by callbacks later in the frame, never during the walk.
-  for (Transform* child : obj.transform().children()) Visit(child->gameObject(), b, false);
+  // Children may be added or removed by callbacks later in the frame, never during the walk. A
+  // drop-down's list goes after the control's other children, so it is drawn over them.
+  const Dropdown* dropdown = obj.GetComponent<Dropdown>();
+  GameObject* list = dropdown ? dropdown->listObject() : nullptr;
+  for (Transform* child : obj.transform().children())
+    if (&child->gameObject() != list) Visit(child->gameObject(), b, false);
+  if (list && list->transform().parent() == &obj.transform()) Visit(*list, b, false);
+}
+
+void UISystem::EmitList(Dropdown& dropdown, const Branch& at, const OverlayRect& control, float scale) {
+  Batch& batch = batches_[at.batch];
+  std::vector<Dropdown::PopupHit> hits;
+  dropdown.EmitPopup(batch.list, hits, control, scale, screenWidth_, screenHeight_, *this);
+  for (const auto& h : hits) batch.hits.push_back({h.rect, &dropdown, h.part});
 }
 
 Selectable* UISystem::Raycast(Vector2 screen, int* part, bool* blocked) const {

@@ -22,11 +22,11 @@ class Selectable;
 // Runs the screen UI: after the components' Update it lays the canvases out and delivers the
 // frame's pointer press, drag and release (from the Input system) to the controls; late in the
 // frame, after the cameras, it lays out again and writes every canvas into the overlay layer of
-// its sorting order. Open drop-down lists go into a layer above all canvases.
+// its sorting order: higher orders on top, equal orders in the order the canvases were enabled.
+// A canvas inside another one draws as part of it unless it overrides the sorting. An open
+// drop-down list draws where its list canvas puts it (see Dropdown).
 class UISystem : public SceneSystem {
  public:
-  static constexpr int kPopupSortingOrder = 30000;
-
   using SceneSystem::SceneSystem;
   int Order() const override { return 100; }
   void AfterUpdate() override;
@@ -70,21 +70,15 @@ class UISystem : public SceneSystem {
     bool blocksRaycasts = true;
     std::size_t batch = 0;
   };
-  struct Popup {
-    Ref<Dropdown> dropdown;
-    OverlayRect rect;
-    float scale;
-    float alpha;
-  };
-
   void Visit(GameObject& obj, const Branch& parent, bool isRoot);
+  void EmitList(Dropdown& dropdown, const Branch& at, const OverlayRect& control, float scale);
   std::size_t NewBatch(int order);
   void Dispatch();
 
   std::vector<Ref<Canvas>> canvases_;
   std::vector<Batch> batches_;
   std::vector<std::size_t> order_;  // batch indices, bottom to top
-  std::vector<Popup> popups_;
+  std::vector<Ref<Dropdown>> closing_;  // lists open on controls that can no longer take input
   std::set<int> presentedLayers_;
   std::shared_ptr<const Font> defaultFont_;
   bool defaultFontFailed_ = false;

@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/sdk/UiBlocks.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Text.h"
 #include "game/flow/LevelListAsset.h"
@@ -16,16 +17,24 @@ using engine::UiBlocks;
 
 void DebugMenuCustom::Awake() {
   DebugMenuBase::Awake();
-  // The picker sits above the framework's buttons on the menu's panel.
+  // The picker sits above the framework's buttons on the menu's panel. It is the panel's last
+  // child, so its list, drawn in place, covers the buttons it opens over.
   engine::Transform* panel = visibleRoot ? visibleRoot->transform().Find("Panel") : nullptr;
   if (!panel) return;
+  _loadLevelButton = &UiBlocks::AddButton(panel->gameObject(), "LoadLevel", "Load level", {0.5f, 0.0f}, {700, 110}, {0, 620}, {});
   engine::GameObject& picker = UiBlocks::Element(panel->gameObject(), "Levels", {0.5f, 0.0f}, {700, 100}, {0, 760});
   UiBlocks::AddImage(picker, engine::Color(0.2f, 0.22f, 0.3f, 1.0f));
   auto& caption = UiBlocks::AddText(UiBlocks::Element(picker, "Caption"), "", 38.0f, engine::ui::TextAnchor::MiddleCenter);
   auto& dropdown = picker.AddComponent<engine::ui::Dropdown>();
   dropdown.captionText = &caption;
   _levelsDropDown = &dropdown;
-  _loadLevelButton = &UiBlocks::AddButton(panel->gameObject(), "LoadLevel", "Load level", {0.5f, 0.0f}, {700, 110}, {0, 620}, {});
+}
+
+void DebugMenuCustom::Update() {
+  engine::ui::Dropdown* dropdown = _levelsDropDown.Get();
+  if (!dropdown) return;
+  for (engine::ui::Canvas* canvas : dropdown->gameObject().GetComponentsInChildren<engine::ui::Canvas>(true))
+    canvas->overrideSorting = false;
 }
 
 void DebugMenuCustom::ManualStart(Orvane::HyperCasual::SystemService* service) {

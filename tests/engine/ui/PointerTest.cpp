@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "UITestScene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -230,6 +232,60 @@ TEST_F(DropdownTest, DraggingScrollsALongListWithoutPicking) {
   EXPECT_FALSE(dropdown->IsExpanded());
   EXPECT_EQ(dropdown->value(), 40);
   EXPECT_EQ(changes, std::vector<int>{40});
+}
+
+// Where the open list's quads are: the layer and position of its background quad, -1 if absent.
+int ListQuadIndex(const OverlayDrawList& layer, const Dropdown& d) {
+  for (std::size_t i = 0; i < layer.size(); ++i) {
+    const Color c = layer.quads()[i].color;
+    if (!layer.quads()[i].texture && c.r == d.listColor.r && c.g == d.listColor.g && c.b == d.listColor.b)
+      return static_cast<int>(i);
+  }
+  return -1;
+}
+
+TEST_F(DropdownTest, ListGoesOverOtherCanvasesOnlyWhileItsCanvasOverridesTheSorting) {
+  // Another screen canvas between the control's (0) and the list's sorting order, covering the
+  // place where the list opens.
+  GameObject& coverCanvas = ui.scene.CreateGameObject("CoverCanvas");
+  coverCanvas.AddComponent<Canvas>().sortingOrder = 28000;
+  GameObject& cover = ui.scene.CreateGameObject("Cover", &coverCanvas.transform());
+  cover.AddComponent<RectTransform>().Pin({0, 0}, {1080, 1600}, {0, 0}, {0, 0});
+  cover.AddComponent<Image>().color = {0.5f, 0.1f, 0.1f, 1};
+
+  ui.Tap({400, 1670});
+  ASSERT_TRUE(dropdown->IsExpanded());
+  ui.Frame();
+  Canvas* listCanvas = dropdown->listObject()->GetComponent<Canvas>();
+  ASSERT_NE(listCanvas, nullptr);
+  EXPECT_EQ(dropdown->listObject()->transform().parent(), &dropdown->transform());
+  ASSERT_TRUE(listCanvas->overrideSorting);
+  EXPECT_GE(ListQuadIndex(ui.Layer(Dropdown::kListSortingOrder), *dropdown), 0);
+  EXPECT_EQ(ListQuadIndex(ui.Layer(0), *dropdown), -1);
+
+  // In place: in the control's layer, after the control and its caption, under the cover.
+  listCanvas->overrideSorting = false;
+  ui.Frame();
+  EXPECT_EQ(ListQuadIndex(ui.Layer(Dropdown::kListSortingOrder), *dropdown), -1);
+  const int inPlace = ListQuadIndex(ui.Layer(0), *dropdown);
+  ASSERT_GT(inPlace, 0);
+  const auto& quads = ui.Layer(0).quads();
+  EXPECT_TRUE(std::any_of(quads.begin(), quads.begin() + inPlace, [](const OverlayQuad& q) { return q.texture; }))
+      << "the caption's glyphs come before the list";
+  // The cover canvas now takes the press meant for a row: nothing is picked.
+  ui.Tap(Row(3));
+  EXPECT_TRUE(changes.empty());
+
+  // Back on top, the same tap picks the row; the closed list draws nowhere.
+  listCanvas->overrideSorting = true;
+  ui.Frame();
+  ui.Tap(Row(3));
+  EXPECT_EQ(changes, std::vector<int>{3});
+  EXPECT_FALSE(dropdown->IsExpanded());
+  EXPECT_FALSE(dropdown->listObject()->activeSelf());
+  ui.Frame();
+  EXPECT_EQ(ListQuadIndex(ui.Layer(Dropdown::kListSortingOrder), *dropdown), -1);
+  EXPECT_EQ(ListQuadIndex(ui.Layer(0), *dropdown), -1);
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include "audio/SoundWrapper.h"
 #include "engine/assets/FieldCodec.h"
 #include "engine/core/Random.h"
+#include "engine/render/Overlay.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
 #include "game/flow/ABTestParameters.h"
 #include "game/flow/DebugMenuCustom.h"
@@ -21,6 +23,7 @@
 #include "game/flow/Main.h"
 #include "game/flow/SaveData.h"
 #include "game/match/LevelBase.h"
+#include "services/DebugMenuBase.h"
 #include "services/HiddenCommand.h"
 #include "services/SystemService.h"
 #include "ui/UIManager.h"
@@ -316,19 +319,24 @@ TEST(Main, ALevelEndAfterThirtySecondsOffersAnInterstitial) {
 
 namespace {
 
+// Enters the tap code: bottom-left, centre, top-right, top-left on a 1080 x 2340 screen.
+Game::DebugMenuCustom* OpenDebugMenu(Game_& game) {
+  auto* tapCode = game.scene->FindObjectOfType<Orvane::HyperCasual::HiddenCommand>();
+  EXPECT_NE(tapCode, nullptr);
+  if (!tapCode) return nullptr;
+  for (auto [x, y] : {std::pair{100.0f, 100.0f}, {540.0f, 1170.0f}, {1000.0f, 2300.0f}, {100.0f, 2300.0f}}) {
+    tapCode->ProcessPointer(true, x, y, 1080, 2340);
+    tapCode->ProcessPointer(false, x, y, 1080, 2340);
+  }
+  return game.scene->FindObjectOfType<Game::DebugMenuCustom>();
+}
+
 TEST(DebugMenu, TheTapCodeOpensTheLevelPickerWhichJumpsToTheChosenLevel) {
   flowtest::DataDir dir;
   flowtest::LogRecorder log;
   Game_ game;
   ASSERT_TRUE(game.RunUntil(GameState::Playing, 30));
-  auto* tapCode = game.scene->FindObjectOfType<Orvane::HyperCasual::HiddenCommand>();
-  ASSERT_NE(tapCode, nullptr);
-  // Bottom-left, centre, top-right, top-left on a 1080 x 2340 screen.
-  for (auto [x, y] : {std::pair{100.0f, 100.0f}, {540.0f, 1170.0f}, {1000.0f, 2300.0f}, {100.0f, 2300.0f}}) {
-    tapCode->ProcessPointer(true, x, y, 1080, 2340);
-    tapCode->ProcessPointer(false, x, y, 1080, 2340);
-  }
-  auto* menu = game.scene->FindObjectOfType<Game::DebugMenuCustom>();
+  auto* menu = OpenDebugMenu(game);
   ASSERT_NE(menu, nullptr) << "the tap code opens the game's menu";
   ASSERT_TRUE(menu->_levelsDropDown);
   ASSERT_EQ(menu->_levelsDropDown->options().size(), 50u);
@@ -338,6 +346,48 @@ TEST(DebugMenu, TheTapCodeOpensTheLevelPickerWhichJumpsToTheChosenLevel) {
   EXPECT_TRUE(game.RunUntil(GameState::Loading, 10));
   ASSERT_TRUE(game.RunUntil(GameState::Playing, 10));
   EXPECT_EQ(game.Levels().CurrentLevel()->gameObject().name(), "Level_013");
+}
+
+// The picker's open list draws inside the menu's canvas because the menu turns the list
+// canvas's sorting override off every frame; without that step it draws over a canvas that
+// sits above the menu.
+TEST(DebugMenu, ThePickersListDrawsInsideTheMenuWhileTheMenuRuns) {
+  flowtest::DataDir dir;
+  Game_ game;
+  ASSERT_TRUE(game.RunUntil(GameState::Playing, 30));
+  auto* menu = OpenDebugMenu(game);
+  ASSERT_NE(menu, nullptr);
+  engine::ui::Dropdown* picker = menu->_levelsDropDown.Get();
+  ASSERT_NE(picker, nullptr);
+  // A canvas between the menu's sorting order and the list's.
+  engine::GameObject& between = game.scene->CreateGameObject("Between");
+  between.AddComponent<engine::ui::Canvas>().sortingOrder = Orvane::HyperCasual::DebugMenuBase::kSortingOrder + 1000;
+  ASSERT_LT(Orvane::HyperCasual::DebugMenuBase::kSortingOrder + 1000, engine::ui::Dropdown::kListSortingOrder);
+
+  auto& overlay = game.scene->EnsureSystem<engine::Overlay>();
+  auto listQuads = [&](int layer) {
+    int n = 0;
+    for (const engine::OverlayQuad& q : overlay.Layer(layer).quads())
+      n += !q.texture && q.color.r == picker->listColor.r && q.color.g == picker->listColor.g &&
+           q.color.b == picker->listColor.b;
+    return n;
+  };
+  picker->Show();
+  engine::ui::Canvas* listCanvas = picker->listObject()->GetComponent<engine::ui::Canvas>();
+  ASSERT_NE(listCanvas, nullptr);
+  listCanvas->overrideSorting = true;  // as the list comes, over everything
+  flowtest::RunFrames(game.loop, 1);
+  EXPECT_FALSE(listCanvas->overrideSorting);
+  EXPECT_EQ(listQuads(Orvane::HyperCasual::DebugMenuBase::kSortingOrder), 1);
+  EXPECT_EQ(listQuads(engine::ui::Dropdown::kListSortingOrder), 0);
+
+  // Without the menu's step the list keeps its override and goes over the canvas in between.
+  menu->SetEnabled(false);
+  listCanvas->overrideSorting = true;
+  flowtest::RunFrames(game.loop, 1);
+  ASSERT_TRUE(picker->IsExpanded());
+  EXPECT_EQ(listQuads(Orvane::HyperCasual::DebugMenuBase::kSortingOrder), 0);
+  EXPECT_EQ(listQuads(engine::ui::Dropdown::kListSortingOrder), 1);
 }
 
 }  // namespace
