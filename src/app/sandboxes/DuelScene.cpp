@@ -275,7 +275,9 @@ DuelReferee* BuildDuelScene(Scene& scene, int opponents, std::string& error) {
   auto& pool = scene.CreateGameObject("VoxelPartsPool").AddComponent<MeshVoxelization::VoxelPartsPool>();
   Utilities::ServiceLocator::Register(&pool, true);
   Utilities::ServiceLocator::Register(&scene.CreateGameObject("GlobalHitStopper").AddComponent<Utilities::GlobalHitStopperObj>(), true);
-  Utilities::ServiceLocator::Register(std::make_shared<Game::ABTestParameters>(), true);
+  auto abTest = std::make_shared<Game::ABTestParameters>();
+  abTest->SetParticipantNames(true);  // the ring shows who is who
+  Utilities::ServiceLocator::Register(abTest, true);
 
   auto presets = scene.EnsureSystem<Assets>().LoadData<Game::CharacterColoringPresetAsset>("Participants/Colorings/CharacterColoringPresets");
   if (!presets) {

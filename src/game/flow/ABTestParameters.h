@@ -36,6 +36,8 @@ class ABTestParameters {
   const std::string& BossColor() const { return _bossColor; }
   bool AttackingDamage() const { return _attackingDamage; }
   bool ParticipantNames() const { return _participantNames; }
+  // A fixed switch in the game; development scenes turn the name plates on.
+  void SetParticipantNames(bool shown) { _participantNames = shown; }
   bool SeMuted() const { return _seMuted; }
   bool SkyboxShift() const { return _skyboxShift; }
   bool ConnectionTimeCheck() const { return _connectionTimeCheck; }
