@@ -56,6 +56,7 @@ struct Fixture {
     state.counters["draw_calls"] = s.drawCalls;
     state.counters["shadow_draw_calls"] = s.shadowDrawCalls;
     state.counters["triangles"] = s.triangles;
+    state.counters["voxel_vertices"] = s.voxelVertices;
   }
 };
 

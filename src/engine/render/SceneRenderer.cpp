@@ -25,6 +25,7 @@
 #include "engine/render/TextLabel.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/render/VoxelBatchRenderer.h"
+#include "engine/render/VoxelBatchWelding.h"
 
 namespace engine {
 
@@ -56,48 +57,24 @@ struct GpuVoxelBatch {
   // The shadow pass needs positions only: the same vertices indexed with corners shared
   // between faces, so each cube costs 8 vertex runs instead of 24.
   GLuint shadowVao = 0, shadowIbo = 0;
+  // The main pass shares corners too where only the normal tells the faces apart and every
+  // normal is its face's own: the pixel stage rebuilds it (0 when nothing would be shared).
+  GLuint weldedVao = 0, weldedIbo = 0;
+  bool weldIgnoresUv = false;  // some part's corners were shared across different mesh uvs
+  int vertices = 0, weldedVertices = 0;  // distinct vertices each index list uses
   GLuint tbo = 0, tboTexture = 0;
   std::uint64_t tableVersion = 0;
   std::size_t tableFloats = 0;
   void Release() {
     mesh.Release();
-    if (shadowVao) glDeleteVertexArrays(1, &shadowVao);
-    if (shadowIbo) glDeleteBuffers(1, &shadowIbo);
-    if (tbo) glDeleteBuffers(1, &tbo);
+    for (GLuint* vao : {&shadowVao, &weldedVao})
+      if (*vao) glDeleteVertexArrays(1, vao);
+    for (GLuint* buffer : {&shadowIbo, &weldedIbo, &tbo})
+      if (*buffer) glDeleteBuffers(1, buffer);
     if (tboTexture) glDeleteTextures(1, &tboTexture);
-    shadowVao = shadowIbo = tbo = tboTexture = 0;
+    shadowVao = shadowIbo = weldedVao = weldedIbo = tbo = tboTexture = 0;
   }
 };
-
-// Indices that point every vertex at the first one with the same position in the same part.
-std::vector<std::uint32_t> WeldedIndices(const Mesh& mesh, const std::vector<float>& partIds) {
-  struct Key {
-    std::uint32_t x, y, z, part;
-    bool operator==(const Key&) const = default;
-  };
-  struct KeyHash {
-    std::size_t operator()(const Key& k) const {
-      return std::hash<std::uint64_t>()((std::uint64_t(k.x) * 73856093u) ^ (std::uint64_t(k.y) * 19349663u) ^
-                                        (std::uint64_t(k.z) * 83492791u) ^ (std::uint64_t(k.part) << 32));
-    }
-  };
-  auto bits = [](float f) {
-    std::uint32_t u;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
-  };
-  std::unordered_map<Key, std::uint32_t, KeyHash> first;
-  first.reserve(mesh.vertices.size() / 2);
-  std::vector<std::uint32_t> remap(mesh.vertices.size());
-  for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
-    const Vector3& p = mesh.vertices[i];
-    Key k{bits(p.x), bits(p.y), bits(p.z), bits(i < partIds.size() ? partIds[i] : 0.0f)};
-    remap[i] = first.try_emplace(k, static_cast<std::uint32_t>(i)).first->second;
-  }
-  std::vector<std::uint32_t> out(mesh.triangles.size());
-  for (std::size_t i = 0; i < out.size(); ++i) out[i] = remap[mesh.triangles[i]];
-  return out;
-}
 
 struct GpuTexture {
   std::shared_ptr<detail::Life> life;
@@ -327,10 +304,23 @@ struct SceneRenderer::Impl {
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.triangles.size() * sizeof(std::uint32_t)),
-                 mesh.triangles.data(), GL_STATIC_DRAW);
-    const GLsizei s = stride * static_cast<GLsizei>(sizeof(float));
+    UploadIndices(gpu.ibo, mesh.triangles);
+    SetVertexLayout(partIds != nullptr);
+    glBindVertexArray(0);
+    gpu.indexCount = static_cast<GLsizei>(mesh.triangles.size());
+    gpu.version = mesh.version();
+  }
+
+  static void UploadIndices(GLuint ibo, const std::vector<std::uint32_t>& indices) {
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
+  }
+
+  // Attribute pointers of the bound vertex array into the bound array buffer, as
+  // UploadGeometry lays it out.
+  static void SetVertexLayout(bool withPart) {
+    const GLsizei s = (withPart ? kVoxelFloats : kMeshFloats) * static_cast<GLsizei>(sizeof(float));
     const GLint sizes[5] = {3, 3, 2, 2, 4};
     std::size_t offset = 0;
     for (GLuint a = 0; a < 5; ++a) {
@@ -338,13 +328,62 @@ struct SceneRenderer::Impl {
       glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, s, Offset(offset * sizeof(float)));
       offset += static_cast<std::size_t>(sizes[a]);
     }
-    if (partIds) {
+    if (withPart) {
       glEnableVertexAttribArray(5);
       glVertexAttribPointer(5, 1, GL_FLOAT, GL_FALSE, s, Offset(14 * sizeof(float)));
     }
+  }
+
+  // The index lists that share corners between faces, for the shadow pass and, where the
+  // faces allow it, for the main pass.
+  static void UploadWeldedIndices(const VoxelBatchRenderer& r, GpuVoxelBatch& gpu) {
+    const Mesh& geometry = r.geometry();
+    const std::size_t vertexCount = geometry.vertices.size();
+    if (!gpu.shadowVao) {
+      glGenVertexArrays(1, &gpu.shadowVao);
+      glGenBuffers(1, &gpu.shadowIbo);
+    }
+    glBindVertexArray(gpu.shadowVao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.mesh.vbo);
+    const GLsizei stride = kVoxelFloats * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(0));
+    glEnableVertexAttribArray(5);
+    glVertexAttribPointer(5, 1, GL_FLOAT, GL_FALSE, stride, Offset(14 * sizeof(float)));
+    UploadIndices(gpu.shadowIbo, WeldedIndices(geometry, r.partIds(), WeldRule{}));
+
+    gpu.vertices = static_cast<int>(DistinctVertices(geometry.triangles, vertexCount));
+    gpu.weldedVertices = gpu.vertices;
+    gpu.weldIgnoresUv = false;
+    std::vector<std::uint32_t> welded;
+    if (HasFaceNormals(geometry)) {
+      // A part that takes its colour from its per-part uv (the flag is never cleared) does not
+      // read the mesh uv, so corners with different uvs can be shared.
+      std::vector<bool> ignoresUv(static_cast<std::size_t>(r.partCount()));
+      for (int p = 0; p < r.partCount(); ++p) {
+        const int flags = static_cast<int>(r.table()[static_cast<std::size_t>(p) * VoxelBatchRenderer::kFloatsPerPart + 15]);
+        ignoresUv[static_cast<std::size_t>(p)] = (flags & VoxelBatchRenderer::kFlagVoxelUV) != 0;
+      }
+      welded = WeldedIndices(geometry, r.partIds(), WeldRule{true, &ignoresUv});
+      gpu.weldedVertices = static_cast<int>(DistinctVertices(welded, vertexCount));
+      const std::vector<std::uint32_t> keepingUv = WeldedIndices(geometry, r.partIds(), WeldRule{true, nullptr});
+      gpu.weldIgnoresUv = welded != keepingUv;
+    }
+    if (gpu.weldedVertices < gpu.vertices) {
+      if (!gpu.weldedVao) {
+        glGenVertexArrays(1, &gpu.weldedVao);
+        glGenBuffers(1, &gpu.weldedIbo);
+      }
+      glBindVertexArray(gpu.weldedVao);
+      glBindBuffer(GL_ARRAY_BUFFER, gpu.mesh.vbo);
+      UploadIndices(gpu.weldedIbo, welded);
+      SetVertexLayout(true);
+    } else if (gpu.weldedVao) {
+      glDeleteVertexArrays(1, &gpu.weldedVao);
+      glDeleteBuffers(1, &gpu.weldedIbo);
+      gpu.weldedVao = gpu.weldedIbo = 0;
+    }
     glBindVertexArray(0);
-    gpu.indexCount = static_cast<GLsizei>(mesh.triangles.size());
-    gpu.version = mesh.version();
   }
 
   GpuMesh* MeshFor(const Mesh& mesh) {
@@ -376,22 +415,7 @@ struct SceneRenderer::Impl {
     const Mesh& geometry = r.geometry();
     if (gpu.mesh.version != geometry.version()) {
       UploadGeometry(geometry, &r.partIds(), gpu.mesh);
-      if (!gpu.shadowVao) {
-        glGenVertexArrays(1, &gpu.shadowVao);
-        glGenBuffers(1, &gpu.shadowIbo);
-      }
-      std::vector<std::uint32_t> welded = WeldedIndices(geometry, r.partIds());
-      glBindVertexArray(gpu.shadowVao);
-      glBindBuffer(GL_ARRAY_BUFFER, gpu.mesh.vbo);
-      const GLsizei stride = kVoxelFloats * sizeof(float);
-      glEnableVertexAttribArray(0);
-      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(0));
-      glEnableVertexAttribArray(5);
-      glVertexAttribPointer(5, 1, GL_FLOAT, GL_FALSE, stride, Offset(14 * sizeof(float)));
-      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.shadowIbo);
-      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(welded.size() * sizeof(std::uint32_t)),
-                   welded.data(), GL_STATIC_DRAW);
-      glBindVertexArray(0);
+      UploadWeldedIndices(r, gpu);
     }
     if (!gpu.tbo) {
       glGenBuffers(1, &gpu.tbo);
@@ -400,14 +424,15 @@ struct SceneRenderer::Impl {
     if (gpu.tableVersion != r.tableVersion() || gpu.tableFloats != r.table().size()) {
       glBindBuffer(GL_TEXTURE_BUFFER, gpu.tbo);
       const auto bytes = static_cast<GLsizeiptr>(std::max<std::size_t>(r.table().size(), 4) * sizeof(float));
-      if (gpu.tableFloats != r.table().size()) {
-        glBufferData(GL_TEXTURE_BUFFER, bytes, nullptr, GL_DYNAMIC_DRAW);
-        glBindTexture(GL_TEXTURE_BUFFER, gpu.tboTexture);
-        glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, gpu.tbo);
-      }
+      // Fresh storage each time: the driver need not wait for draws that still read the old table.
+      glBufferData(GL_TEXTURE_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
       if (!r.table().empty())
         glBufferSubData(GL_TEXTURE_BUFFER, 0, static_cast<GLsizeiptr>(r.table().size() * sizeof(float)),
                         r.table().data());
+      if (gpu.tableFloats != r.table().size()) {
+        glBindTexture(GL_TEXTURE_BUFFER, gpu.tboTexture);
+        glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, gpu.tbo);
+      }
       gpu.tableVersion = r.tableVersion();
       gpu.tableFloats = r.table().size();
     }
@@ -732,6 +757,13 @@ struct SceneRenderer::Impl {
       if (!vb->castShadows) continue;
       GpuVoxelBatch* gpu = VoxelBatchFor(*vb);
       if (!gpu) continue;
+      // Parts are closed, so what the light sees first is always a face turned towards it:
+      // the faces turned away leave the map as it is and need not be rasterised.
+      const Material& mat = vb->sharedMaterial() ? *vb->sharedMaterial() : *defaultMaterial;
+      if (mat.doubleSided)
+        glDisable(GL_CULL_FACE);
+      else
+        glEnable(GL_CULL_FACE);
       glActiveTexture(GL_TEXTURE1);
       glBindTexture(GL_TEXTURE_BUFFER, gpu->tboTexture);
       glUniformMatrix4fv(shadowVoxel.Uniform("u_model"), 1, GL_FALSE, vb->transform().localToWorldMatrix().data());
@@ -740,6 +772,7 @@ struct SceneRenderer::Impl {
       ++stats.drawCalls;
       ++stats.shadowDrawCalls;
     }
+    glDisable(GL_CULL_FACE);
     glDisable(GL_POLYGON_OFFSET_FILL);
     stats.shadowMapSize = shadowSize;
   }
@@ -858,8 +891,12 @@ struct SceneRenderer::Impl {
       glActiveTexture(GL_TEXTURE1);
       glBindTexture(GL_TEXTURE_BUFFER, gpu->tboTexture);
       glUniformMatrix4fv(voxel.Uniform("u_model"), 1, GL_FALSE, vb->transform().localToWorldMatrix().data());
-      glBindVertexArray(gpu->mesh.vao);
+      // A gauge cuts by the mesh uv, which the shared corners may not keep.
+      const bool welded = gpu->weldedVao && !(gpu->weldIgnoresUv && Prop(mat, block, "_GageRate"));
+      glUniform1i(voxel.Uniform("u_faceNormals"), welded ? 1 : 0);
+      glBindVertexArray(welded ? gpu->weldedVao : gpu->mesh.vao);
       glDrawElements(GL_TRIANGLES, gpu->mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+      stats.voxelVertices += welded ? gpu->weldedVertices : gpu->vertices;
       ++stats.drawCalls;
       stats.triangles += CountTriangles(gpu->mesh.indexCount, 1);
     }

@@ -14,6 +14,7 @@ struct RenderStats {
   int drawCalls = 0;        // every draw, shadow pass included
   int shadowDrawCalls = 0;
   int triangles = 0;
+  int voxelVertices = 0;    // distinct vertices the voxel batches' main-pass draws shade
   int outputWidth = 0, outputHeight = 0;
   int sceneWidth = 0, sceneHeight = 0;  // the 3D scene's framebuffer (render scale applied)
   int msaaSamples = 0;                  // samples of that framebuffer as the driver made it

@@ -96,11 +96,14 @@ inline constexpr const char* kDepthFS = R"(#version 330 core
 void main() {}
 )";
 
-// u_mode: 0 lit, 1 voxel (lit, inner faces and damage tint), 2 unlit.
+// u_mode: 0 lit, 1 voxel (lit, inner faces and damage tint), 2 unlit. u_faceNormals 1: the
+// vertices carry no usable normal (corners are shared between faces); each pixel takes its
+// face's normal from the surface itself, turned towards the viewer.
 inline constexpr const char* kLitFS = R"(#version 330 core
 in vec3 v_world; in vec3 v_normal; in vec2 v_uv; in vec2 v_uv2; in vec4 v_color; in vec4 v_params;
 uniform mat4 u_lightVP;
 uniform int u_mode;
+uniform int u_faceNormals;
 uniform vec4 u_color;
 uniform sampler2D u_mainTex;
 uniform int u_hasTex;
@@ -135,6 +138,9 @@ float ShadowFactor(vec3 n) {
 }
 
 void main() {
+  // Before any discard, so every pixel of the 2x2 block has the surface to differentiate.
+  // Front faces wind clockwise on screen, so dy x dx points out of them.
+  vec3 faceNormal = normalize(cross(dFdy(v_world), dFdx(v_world)));
   if (u_gage >= 0.0 && v_uv.x > u_gage) discard;
   int flags = int(v_params.w + 0.5);
   vec2 uv = (flags & 2) != 0 ? v_params.yz : v_uv + vec2(u_scroll, 0.0);
@@ -152,6 +158,7 @@ void main() {
   if (u_mode == 2) { o_color = albedo; return; }
   vec3 n = normalize(v_normal);
   if (!gl_FrontFacing) n = -n;
+  if (u_faceNormals == 1) n = faceNormal;
   float ndl = max(dot(n, -u_lightDir), 0.0);
   vec3 ambient = n.y >= 0.0 ? mix(u_ambEquator, u_ambSky, n.y) : mix(u_ambEquator, u_ambGround, -n.y);
   vec3 c = albedo.rgb * (ambient + u_lightColor * ndl * ShadowFactor(n));

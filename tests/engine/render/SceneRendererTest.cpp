@@ -196,6 +196,62 @@ TEST_F(SceneRendering, BatchedBodyDrawsVisiblePartsOnlyInFewCalls) {
   EXPECT_GT(PixelAt(damaged, cam, {1.2f, 1.5f, -0.4f}).r, 0.2f);
 }
 
+// Cubes in a batch share their corners between faces and rebuild each face's normal per
+// pixel; they must look exactly like boxes drawn with their own normals, and a face against a
+// neighbouring part must show once that part is hidden.
+TEST_F(SceneRendering, BatchedCubesShareCornersAndShadeLikeSeparateBoxes) {
+  Scene scene;
+  Camera& cam = AddCamera(scene);
+  AddLight(scene, {50, 30, 0}).shadows = Light::Shadows::None;
+  auto m = std::make_shared<Material>(ShaderKind::Voxel, "Voxel");
+  m->SetMainColor({0.9f, 0.6f, 0.2f, 1});
+  // Outer surface everywhere (a mesh without a second uv channel counts as inner in a batch).
+  auto cube = Mesh::CreateBox();
+  cube->uv2.assign(cube->vertices.size(), {0, 2});
+  cube->MarkChanged();
+  // Turned so the top, the front and the +X face (the one against the neighbour) are in view.
+  const Vector3 pose{-25, 40, 0};
+  GameObject& reference = scene.CreateGameObject("Reference");
+  reference.transform().SetPosition({0, 1, 0});
+  reference.transform().SetEulerAngles(pose);
+  GameObject& box = scene.CreateGameObject("Box", &reference.transform());
+  box.transform().SetLocalPosition({-0.5f, 0, 0});
+  box.AddComponent<MeshFilter>().sharedMesh = cube;
+  box.AddComponent<MeshRenderer>().SetSharedMaterial(m);
+  Image separate = Render(scene);
+  reference.SetActive(false);
+
+  GameObject& body = scene.CreateGameObject("Body");
+  body.transform().SetPosition({0, 1, 0});
+  body.transform().SetEulerAngles(pose);
+  VoxelBatchRenderer& batch = body.AddComponent<VoxelBatchRenderer>();
+  batch.SetSharedMaterial(m);
+  int left = batch.AddPart(*cube, Matrix4x4::Translate({-0.5f, 0, 0}));
+  int right = batch.AddPart(*cube, Matrix4x4::Translate({0.5f, 0, 0}));
+  // The per-part colour leaves the mesh uv unread, so all 24 corners of a cube become 8.
+  for (int part : {left, right}) batch.SetPartVector(part, "_VoxelUV", {0.5f, 0.5f, 0, 0});
+  batch.SetPartVisible(right, false);
+  Image batched = Render(scene);
+  EXPECT_EQ(renderer().stats().voxelVertices, 16);
+  EXPECT_EQ(DifferingPixels(separate, batched), 0);
+
+  // The three faces in view are lit differently, so a face given another's normal shows.
+  std::vector<float> faces;
+  for (Vector3 local : {Vector3{0, 0.5f, 0}, Vector3{0, 0, -0.5f}, Vector3{0.5f, 0, 0}}) {
+    Vector3 onFace = body.transform().TransformPoint(Vector3{-0.5f, 0, 0} + local * 0.9f);
+    faces.push_back(Brightness(PixelAt(batched, cam, onFace)));
+  }
+  EXPECT_GT(std::fabs(faces[0] - faces[1]), 0.03f);
+  EXPECT_GT(std::fabs(faces[1] - faces[2]), 0.03f);
+  EXPECT_GT(std::fabs(faces[0] - faces[2]), 0.03f);
+
+  // With its neighbour back, the face between them is covered.
+  batch.SetPartVisible(right, true);
+  Image both = Render(scene);
+  Vector3 between = body.transform().TransformPoint({0.0f, 0.2f, -0.2f});
+  EXPECT_NE(PixelAt(both, cam, between), PixelAt(batched, cam, between));
+}
+
 TEST_F(SceneRendering, RenderersSharingMeshAndMaterialBatchDespiteOverrides) {
   Scene scene;
   Camera& cam = AddCamera(scene);
