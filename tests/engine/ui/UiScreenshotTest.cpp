@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "UITestScene.h"
 #include "engine/render/OffscreenContext.h"
@@ -17,21 +18,25 @@ namespace {
 
 using testing::UITestScene;
 
-// A debug-menu-like screen drawn by the real renderer: the overlay quads the canvas emits must
-// come out where the layout put them.
-// The context stays until the process ends: unloading the driver before the leak check would
-// leave its allocations without names to suppress them by.
-OffscreenContext* SharedContext(std::string& error) {
-  static OffscreenContext* context = OffscreenContext::Create(error).release();
-  return context;
-}
+// Screens drawn by the real renderer into an offscreen context.
+class UiScreenshotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The context stays until the process ends: unloading the driver before the leak check
+    // would leave its allocations without names to suppress them by.
+    static OffscreenContext* context = OffscreenContext::Create(error).release();
+    ASSERT_NE(context, nullptr) << "no offscreen GL: " << error;
+    renderer = SceneRenderer::Create(error);
+    ASSERT_NE(renderer, nullptr) << error;
+  }
 
-TEST(UiScreenshotTest, MenuDrawsWhereItIsLaidOut) {
   std::string error;
-  ASSERT_NE(SharedContext(error), nullptr) << "no offscreen GL: " << error;
-  auto renderer = SceneRenderer::Create(error);
-  ASSERT_NE(renderer, nullptr) << error;
+  std::unique_ptr<SceneRenderer> renderer;
+};
 
+// A debug-menu-like screen: the overlay quads the canvas emits must come out where the layout
+// put them.
+TEST_F(UiScreenshotTest, MenuDrawsWhereItIsLaidOut) {
   constexpr int kW = 360, kH = 640;
   UITestScene ui(kW, kH);  // one canvas unit is a third of a pixel
   GameObject& panel = ui.Element("Panel");
@@ -118,11 +123,7 @@ TEST(UiScreenshotTest, MenuDrawsWhereItIsLaidOut) {
 
 // Japanese and Chinese texts (the offline window's messages) draw their own glyphs: each leaves
 // more ink than a row of question marks as long, in a different picture.
-TEST(UiScreenshotTest, JapaneseAndChineseTextsDrawTheirGlyphs) {
-  std::string error;
-  ASSERT_NE(SharedContext(error), nullptr) << "no offscreen GL: " << error;
-  auto renderer = SceneRenderer::Create(error);
-  ASSERT_NE(renderer, nullptr) << error;
+TEST_F(UiScreenshotTest, JapaneseAndChineseTextsDrawTheirGlyphs) {
   constexpr int kW = 360, kH = 640;
   UITestScene ui(kW, kH);
   GameObject& back = ui.Element("Back");
