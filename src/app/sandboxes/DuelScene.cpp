@@ -60,6 +60,11 @@ constexpr HumanBodyBones kFramedBones[] = {HumanBodyBones::Hips,     HumanBodyBo
                                            HumanBodyBones::RightHand, HumanBodyBones::LeftFoot, HumanBodyBones::RightFoot};
 constexpr float kFramedBoneRadius = 0.35f;
 
+// A burst fighter's name would float over an empty floor.
+void HideNamePlate(Character& character) {
+  if (GameObject* plate = character._namePlateAnchor.Get(); plate && plate->activeSelf()) plate->SetActive(false);
+}
+
 // The side view of the fight: a virtual camera looking along +Z that dollies to keep every
 // fighter's bones in frame, shown by a brain on the render camera.
 TargetGroup& AddFramingCamera(Scene& scene, float middle) {
@@ -128,6 +133,8 @@ void DuelReferee::Update() {
 }
 
 void DuelReferee::FixedUpdate() {
+  for (DuelEntrant& e : entrants)
+    if (ParticipantController* p = e.controller.Get(); p && p->IsDead()) HideNamePlate(*p->ControlCharacter());
   if (Decided()) return;
   input_->ManualFixedUpdate();
   if (PlayerController* player = Player()) player->Playing(*input_);
