@@ -72,6 +72,7 @@ WorldState::WorldState(PhysicsWorld& o) : owner(o) {
 
   triggerConfig = std::make_unique<btDefaultCollisionConfiguration>();
   triggerDispatcher = std::make_unique<btCollisionDispatcher>(triggerConfig.get());
+  Backend::UseOverlapTests(*triggerDispatcher);
   triggerBroadphase = std::make_unique<btDbvtBroadphase>();
   triggers = std::make_unique<btCollisionWorld>(triggerDispatcher.get(), triggerBroadphase.get(), triggerConfig.get());
   triggers->setForceUpdateAllAabbs(false);

@@ -243,6 +243,9 @@ struct Backend {
   static void ForgetCollider(WorldState& w, std::uint32_t id);
   static void AccumulateImpulses(WorldState& w);
 
+  // TriggerOverlap.cpp: box and sphere pairs of the trigger world answer with a plain overlap.
+  static void UseOverlapTests(btCollisionDispatcher& dispatcher);
+
   // PhysicsQueries.cpp
   static bool Raycast(WorldState& w, Vector3 origin, Vector3 direction, float maxDistance, std::uint32_t layerMask,
                       bool hitTriggers, bool all, std::vector<RaycastHit>& out);

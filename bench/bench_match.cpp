@@ -1,0 +1,280 @@
+// Frame cost of the duel with four fighters (the player and three opponents), played by the
+// autoplay bot and rendered offscreen at the phone's 540 x 960. Times are the main thread's CPU
+// time; a frame is the engine's frame loop (input, physics steps, logic, animation, cameras)
+// plus the renderer's Prepare and Submit. Besides Google Benchmark's mean, every benchmark
+// reports the median, the 95th percentile and the worst of its samples as counters, and the
+// frame benchmarks split the median frame into physics, logic+animation and render.
+#include <benchmark/benchmark.h>
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../src/app/ContentTypes.h"
+#include "../src/app/sandboxes/DuelAutoplayBot.h"
+#include "../src/app/sandboxes/DuelScene.h"
+#include "engine/app/FrameLoop.h"
+#include "engine/assets/Assets.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/device/Screen.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/OffscreenContext.h"
+#include "engine/render/SceneRenderer.h"
+#include "game/fighters/Character.h"
+#include "game/fighters/ParticipantController.h"
+#include "voxel/DestructibleVoxelSkinnedMesh.h"
+
+namespace {
+
+constexpr int kWidth = 540;
+constexpr int kHeight = 960;
+constexpr float kFrameSeconds = 1.0f / 60.0f;
+constexpr int kOpponents = 3;
+constexpr std::uint64_t kSeed = 1;
+// Four seconds in, the fighters have met: blows land, parts break off and fly to the player.
+constexpr int kWarmUpFrames = 4 * 60;
+
+// The content folder the benchmark was built against, or CRUMBLE_CONTENT_DIR from the
+// environment to measure other content with the same program.
+std::string ContentRoot() {
+  const char* dir = std::getenv("CRUMBLE_CONTENT_DIR");
+  return dir && *dir ? dir : CRUMBLE_CONTENT_DIR;
+}
+
+double ThreadMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// Brackets the physics world's step (the only system with a FixedStep, at order 0) with two
+// systems of its own, so the frame can be split without touching the engine.
+class StepClock {
+ public:
+  explicit StepClock(engine::Scene& scene) {
+    scene.EnsureSystem<Before>().clock = this;
+    scene.EnsureSystem<After>().clock = this;
+  }
+  // Called at the start and end of every physics step (e.g. to pause a benchmark's timer).
+  std::function<void()> onStart, onEnd;
+  double frameMs = 0.0;  // physics time since the last TakeFrame
+  std::vector<double> steps;
+
+  double TakeFrame() { return std::exchange(frameMs, 0.0); }
+
+ private:
+  struct Before : engine::SceneSystem {
+    using SceneSystem::SceneSystem;
+    int Order() const override { return -1; }
+    void FixedStep() override {
+      if (clock->onStart) clock->onStart();
+      clock->startedAt_ = ThreadMs();
+    }
+    StepClock* clock = nullptr;
+  };
+  struct After : engine::SceneSystem {
+    using SceneSystem::SceneSystem;
+    int Order() const override { return 1; }
+    void FixedStep() override {
+      double ms = ThreadMs() - clock->startedAt_;
+      clock->frameMs += ms;
+      clock->steps.push_back(ms);
+      if (clock->onEnd) clock->onEnd();
+    }
+    StepClock* clock = nullptr;
+  };
+  double startedAt_ = 0.0;
+};
+
+struct Percentiles {
+  double median = 0, p95 = 0, worst = 0;
+};
+
+Percentiles Summarise(std::vector<double> v) {
+  if (v.empty()) return {};
+  std::sort(v.begin(), v.end());
+  auto at = [&](double q) { return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))]; };
+  return {at(0.5), at(0.95), v.back()};
+}
+
+struct FrameSample {
+  double total = 0, physics = 0, logic = 0, prepare = 0, submit = 0;
+};
+
+struct Duel {
+  std::unique_ptr<engine::OffscreenContext> context;
+  std::unique_ptr<engine::SceneRenderer> renderer;
+  engine::Scene scene;
+  std::unique_ptr<engine::FrameLoop> loop;
+  std::unique_ptr<Sandboxes::DuelAutoplayBot> bot;
+  std::unique_ptr<StepClock> clock;
+  Sandboxes::DuelReferee* referee = nullptr;
+  GLuint fbo = 0, color = 0;
+
+  bool Start(benchmark::State& state) {
+    static const bool registered = (RegisterContentTypes(), true);
+    (void)registered;
+    engine::Random::InitState(kSeed);
+    std::string error;
+    context = engine::OffscreenContext::Create(error);
+    if (context) renderer = engine::SceneRenderer::Create(error);
+    if (renderer) {
+      scene.EnsureSystem<engine::Assets>().SetRoot(ContentRoot());
+      scene.EnsureSystem<engine::Screen>().Set(kWidth, kHeight, 160);
+      referee = Sandboxes::BuildDuelScene(scene, kOpponents, error);
+    }
+    if (!referee) {
+      state.SkipWithError(error.c_str());
+      return false;
+    }
+    bot = std::make_unique<Sandboxes::DuelAutoplayBot>(scene.EnsureSystem<engine::Screen>(), [this] {
+      return referee->HeadingToNearestFoe();
+    });
+    clock = std::make_unique<StepClock>(scene);
+    glGenFramebuffers(1, &fbo);
+    glGenRenderbuffers(1, &color);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    loop = std::make_unique<engine::FrameLoop>(scene);
+    loop->SetInputSource(bot.get());
+    for (int i = 0; i < kWarmUpFrames; ++i) Frame();
+    clock->steps.clear();
+    return true;
+  }
+
+  ~Duel() {
+    if (context) {
+      glDeleteRenderbuffers(1, &color);
+      glDeleteFramebuffers(1, &fbo);
+    }
+  }
+
+  // One frame as the player sees it; the GPU's own work is waited for outside the sample.
+  FrameSample Frame() {
+    FrameSample s;
+    double t0 = ThreadMs();
+    loop->RunFrame(kFrameSeconds);
+    double t1 = ThreadMs();
+    renderer->Prepare(scene, kWidth, kHeight);
+    double t2 = ThreadMs();
+    renderer->Submit(fbo);
+    double t3 = ThreadMs();
+    glFinish();
+    s.total = t3 - t0;
+    s.physics = clock->TakeFrame();
+    s.logic = (t1 - t0) - s.physics;
+    s.prepare = t2 - t1;
+    s.submit = t3 - t2;
+    return s;
+  }
+
+  void ReportWorld(benchmark::State& state) const {
+    const engine::PhysicsWorld* world = scene.GetSystem<engine::PhysicsWorld>();
+    if (!world) return;
+    engine::PhysicsWorld::Stats s = world->stats();
+    state.counters["bodies"] = world->bodyCount();
+    state.counters["awake_bodies"] = s.awakeBodies;
+    state.counters["contact_manifolds"] = s.contactManifolds;
+    state.counters["parts_broken"] = referee->partsBroken;
+  }
+};
+
+void ReportFrames(benchmark::State& state, const std::vector<FrameSample>& frames) {
+  std::vector<double> total, physics, logic, prepare, submit;
+  for (const FrameSample& f : frames) {
+    total.push_back(f.total);
+    physics.push_back(f.physics);
+    logic.push_back(f.logic);
+    prepare.push_back(f.prepare);
+    submit.push_back(f.submit);
+  }
+  Percentiles t = Summarise(total);
+  state.counters["frame_median_ms"] = t.median;
+  state.counters["frame_p95_ms"] = t.p95;
+  state.counters["frame_worst_ms"] = t.worst;
+  state.counters["physics_median_ms"] = Summarise(physics).median;
+  state.counters["physics_worst_ms"] = Summarise(physics).worst;
+  state.counters["logic_anim_median_ms"] = Summarise(logic).median;
+  state.counters["logic_anim_worst_ms"] = Summarise(logic).worst;
+  state.counters["render_prepare_median_ms"] = Summarise(prepare).median;
+  state.counters["render_submit_median_ms"] = Summarise(submit).median;
+}
+
+// One 60 Hz frame of the fight (five frames in six run one 0.02 s physics step, the sixth none).
+void BM_DuelFrame(benchmark::State& state) {
+  Duel duel;
+  if (!duel.Start(state)) return;
+  std::vector<FrameSample> frames;
+  for (auto _ : state) {
+    frames.push_back(duel.Frame());
+  }
+  ReportFrames(state, frames);
+  duel.ReportWorld(state);
+}
+BENCHMARK(BM_DuelFrame)->Unit(benchmark::kMillisecond)->Iterations(600)->Repetitions(3);
+
+// One physics step of the same fight: the Bullet step with its sub-steps, pose write-back,
+// triggers and the step's collision callbacks. Everything else in the frame is untimed.
+void BM_DuelPhysicsStep(benchmark::State& state) {
+  Duel duel;
+  if (!duel.Start(state)) return;
+  bool timing = false;
+  duel.clock->onStart = [&] {
+    if (!timing) return;
+    state.ResumeTiming();
+  };
+  duel.clock->onEnd = [&] {
+    if (!timing) return;
+    state.PauseTiming();
+    timing = false;
+  };
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::size_t before = duel.clock->steps.size();
+    timing = true;
+    while (duel.clock->steps.size() == before) duel.Frame();
+    state.ResumeTiming();
+  }
+  Percentiles p = Summarise(duel.clock->steps);
+  state.counters["step_median_ms"] = p.median;
+  state.counters["step_p95_ms"] = p.p95;
+  state.counters["step_worst_ms"] = p.worst;
+  duel.ReportWorld(state);
+}
+BENCHMARK(BM_DuelPhysicsStep)->Unit(benchmark::kMillisecond)->Iterations(500)->Repetitions(3);
+
+// The frames right after a fighter's body bursts: its remaining parts break off at once and
+// enter the physics world as debris. One opponent dies four seconds into the fight; each
+// iteration is one of the next two seconds of frames. burst_logic_ms is the burst itself (parts
+// breaking off, events), first_frame_ms the frame whose physics step takes the new debris in.
+void BM_DuelBurstFrames(benchmark::State& state) {
+  Duel duel;
+  if (!duel.Start(state)) return;
+  Game::ParticipantController* victim = duel.referee->entrants[1].controller.Get();
+  MeshVoxelization::DestructibleVoxelSkinnedMesh* body = victim->ControlCharacter()->ControlDestructibleVoxelSkinnedMesh();
+  double t0 = ThreadMs();
+  body->Dead();
+  const double burstMs = ThreadMs() - t0;
+  std::vector<FrameSample> frames;
+  for (auto _ : state) frames.push_back(duel.Frame());
+  state.counters["burst_logic_ms"] = burstMs;
+  state.counters["first_frame_ms"] = frames.empty() ? 0.0 : frames.front().total;
+  ReportFrames(state, frames);
+  duel.ReportWorld(state);
+}
+BENCHMARK(BM_DuelBurstFrames)->Unit(benchmark::kMillisecond)->Iterations(120)->Repetitions(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
