@@ -2,6 +2,7 @@
 // Reading authored values from JSON into C++ fields. Included only by the files that register
 // types (it pulls in the whole JSON library).
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -238,6 +239,15 @@ class TypeBuilder {
                                if (!FieldCodec<Value>::Read(value, v, ctx)) return false;
                                (static_cast<T*>(object)->*setter)(v);
                                return true;
+                             }});
+    return *this;
+  }
+  // A field read by a function of the registering layer, for values that only it can build
+  // (a built-in mesh named by the content, a material made from its settings).
+  TypeBuilder& Reader(std::string name, std::function<bool(T&, const Json&, ReadContext&)> read) {
+    if (!info_) return *this;
+    info_->fields.push_back({std::move(name), [read = std::move(read)](void* object, const Json& value, ReadContext& ctx) {
+                               return read(*static_cast<T*>(object), value, ctx);
                              }});
     return *this;
   }

@@ -9,6 +9,10 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 
 namespace engine {
@@ -111,11 +115,60 @@ void RegisterPhysics() {
       .Property("enableCollision", &ConfigurableJoint::SetEnableCollision);
 }
 
+// What a template says of a mesh renderer's material.
+struct MaterialSettings {
+  ShaderKind shader = ShaderKind::Lit;
+  BlendMode blend = BlendMode::Opaque;
+  Color color = Color::white();
+  bool doubleSided = false;
+};
+
+// The meshes a template can name; one shared copy of each.
+std::shared_ptr<Mesh> BuiltinMesh(const std::string& name) {
+  static const std::shared_ptr<Mesh> box = Mesh::CreateBox();
+  static const std::shared_ptr<Mesh> quad = Mesh::CreateQuad();
+  if (name == "Box") return box;
+  if (name == "Quad") return quad;
+  return nullptr;
+}
+
+// Meshes and materials in templates: a built-in mesh by name ("Box", "Quad"; sized by the
+// object's scale) and a material made from its settings, one per renderer.
+void RegisterMeshRendering() {
+  RegisterEnum<ShaderKind>({{"Lit", ShaderKind::Lit}, {"Unlit", ShaderKind::Unlit}});
+  RegisterEnum<BlendMode>({{"Opaque", BlendMode::Opaque}, {"Alpha", BlendMode::Alpha}, {"Additive", BlendMode::Additive}});
+  RegisterType<MaterialSettings>("engine::MaterialSettings")
+      .Field("shader", &MaterialSettings::shader)
+      .Field("blend", &MaterialSettings::blend)
+      .Field("color", &MaterialSettings::color)
+      .Field("doubleSided", &MaterialSettings::doubleSided);
+  RegisterType<MeshFilter>("engine::MeshFilter").Reader("mesh", [](MeshFilter& filter, const Json& value, ReadContext& ctx) {
+    if (!value.is_string()) return ctx.Fail("expected the name of a built-in mesh (\"Box\" or \"Quad\")");
+    filter.sharedMesh = BuiltinMesh(value.get<std::string>());
+    if (!filter.sharedMesh) return ctx.Fail("no built-in mesh '" + value.get<std::string>() + "' (\"Box\" or \"Quad\")");
+    return true;
+  });
+  RegisterType<MeshRenderer>("engine::MeshRenderer")
+      .Field("castShadows", &MeshRenderer::castShadows)
+      .Field("receiveShadows", &MeshRenderer::receiveShadows)
+      .Reader("material", [](MeshRenderer& renderer, const Json& value, ReadContext& ctx) {
+        MaterialSettings settings;
+        if (!FieldCodec<MaterialSettings>::Read(value, settings, ctx)) return false;
+        auto material = std::make_shared<Material>(settings.shader, renderer.gameObject().name());
+        material->blend = settings.blend;
+        material->doubleSided = settings.doubleSided;
+        material->SetMainColor(settings.color);
+        renderer.SetSharedMaterial(std::move(material));
+        return true;
+      });
+}
+
 }  // namespace
 
 void RegisterEngineTypes() {
   RegisterEnums();
   RegisterPhysics();
+  RegisterMeshRendering();
   RegisterType<Animator>("engine::Animator")
       .Field("speed", &Animator::speed)
       .Field("controller", &Animator::controllerPath);

@@ -4,6 +4,8 @@
 #include "engine/content/EngineTypes.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/fighters/CharacterColoringPresetAsset.h"
 #include "game/fighters/FacialExpressionController.h"
@@ -63,7 +65,40 @@ TEST_F(ColoringPresetsTest, EveryColoringHasItsLookAndItsTemplatesBuild) {
     ASSERT_NE(face, nullptr);
     ASSERT_EQ(face->_facialExpressionInfos.size(), 3u);
     for (const auto& info : face->_facialExpressionInfos) EXPECT_NE(info.Texture, nullptr) << info.FacialExpressionTexture;
+    // The head is seen: a block in the colouring's colour, and a face whose picture follows the expression.
+    engine::Transform* block = head->transform().Find("Block");
+    ASSERT_NE(block, nullptr);
+    auto* blockRenderer = block->gameObject().GetComponent<engine::MeshRenderer>();
+    ASSERT_NE(blockRenderer, nullptr);
+    EXPECT_NE(block->gameObject().GetComponent<engine::MeshFilter>()->sharedMesh, nullptr);
+    EXPECT_EQ(blockRenderer->material().color(), preset->DestructibleVoxelPartsMaterial.Color);
+    ASSERT_NE(face->_faceMeshRenderer.Get(), nullptr);
+    face->ChangeDamagedFacialExpression();
+    EXPECT_EQ(face->_faceMeshRenderer->material().mainTexture(), face->_facialExpressionInfos[1].Texture);
+    face->ChangeDeadFacialExpression();
+    EXPECT_EQ(face->_faceMeshRenderer->material().mainTexture(), face->_facialExpressionInfos[2].Texture);
   }
+}
+
+// Templates name built-in meshes and describe materials; a name the engine lacks is an error
+// that says where it is.
+TEST_F(ColoringPresetsTest, TemplatesDrawBuiltInMeshesWithTheirOwnMaterials) {
+  engine::GameObject* box = assets_.InstantiateFromText(R"({"name": "Box", "components": [
+      {"type": "engine::MeshFilter", "fields": {"mesh": "Box"}},
+      {"type": "engine::MeshRenderer", "fields": {"castShadows": false,
+        "material": {"shader": "Unlit", "blend": "Alpha", "color": "#FF000080"}}}]})", "box");
+  ASSERT_NE(box, nullptr) << assets_.lastError();
+  const engine::Material& material = box->GetComponent<engine::MeshRenderer>()->material();
+  EXPECT_EQ(material.shader, engine::ShaderKind::Unlit);
+  EXPECT_EQ(material.blend, engine::BlendMode::Alpha);
+  EXPECT_NEAR(material.color().a, 128.0f / 255.0f, 1e-3f);
+  EXPECT_FALSE(box->GetComponent<engine::MeshRenderer>()->castShadows);
+
+  EXPECT_EQ(assets_.InstantiateFromText(
+                R"({"name": "Cone", "components": [{"type": "engine::MeshFilter", "fields": {"mesh": "Cone"}}]})", "cone"),
+            nullptr);
+  EXPECT_NE(assets_.lastError().find("no built-in mesh 'Cone'"), std::string::npos) << assets_.lastError();
+  EXPECT_NE(assets_.lastError().find("mesh"), std::string::npos);
 }
 
 TEST_F(ColoringPresetsTest, AColoringWithoutAPresetFindsNone) {
