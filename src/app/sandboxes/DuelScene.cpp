@@ -51,7 +51,7 @@ constexpr float kOpponentSpacing = 1.4f;  // m between fighters, the first oppon
 constexpr float kRingHalfWidth = 6.0f;    // m from the middle to each invisible rope
 constexpr Vector3 kFaceRight{1.0f, 0.0f, 0.0f};
 constexpr Vector3 kFaceLeft{-1.0f, 0.0f, 0.0f};
-constexpr float kStrikingDistance = 0.7f;  // m between spines the bot keeps at least
+constexpr float kStrikingDistance = 0.5f;  // m between spines the bot keeps at least
 constexpr const char* kPlayerName = "You";
 constexpr const char* kOpponentNames[] = {"Bruno", "Kasia", "Tomek"};
 constexpr Colorings kOpponentColorings[] = {Colorings::Red, Colorings::Blue, Colorings::Green};
