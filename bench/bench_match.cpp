@@ -3,7 +3,8 @@
 // time; a frame is the engine's frame loop (input, physics steps, logic, animation, cameras)
 // plus the renderer's Prepare and Submit. Besides Google Benchmark's mean, every benchmark
 // reports the median, the 95th percentile and the worst of its samples as counters, and the
-// frame benchmarks split the median frame into physics, logic+animation and render.
+// frame benchmarks split the median frame into physics, logic+animation and render, and give
+// the frame without the renderer's Submit as well.
 #include <benchmark/benchmark.h>
 
 #define GL_GLEXT_PROTOTYPES 1
@@ -191,9 +192,10 @@ struct Duel {
 };
 
 void ReportFrames(benchmark::State& state, const std::vector<FrameSample>& frames) {
-  std::vector<double> total, physics, logic, prepare, submit;
+  std::vector<double> total, withoutSubmit, physics, logic, prepare, submit;
   for (const FrameSample& f : frames) {
     total.push_back(f.total);
+    withoutSubmit.push_back(f.total - f.submit);
     physics.push_back(f.physics);
     logic.push_back(f.logic);
     prepare.push_back(f.prepare);
@@ -203,6 +205,11 @@ void ReportFrames(benchmark::State& state, const std::vector<FrameSample>& frame
   state.counters["frame_median_ms"] = t.median;
   state.counters["frame_p95_ms"] = t.p95;
   state.counters["frame_worst_ms"] = t.worst;
+  // The frame without the GL driver's own work on this thread (llvmpipe runs its vertex and
+  // triangle stages there; a phone's GPU driver does not).
+  Percentiles w = Summarise(withoutSubmit);
+  state.counters["frame_no_submit_median_ms"] = w.median;
+  state.counters["frame_no_submit_p95_ms"] = w.p95;
   state.counters["physics_median_ms"] = Summarise(physics).median;
   state.counters["physics_worst_ms"] = Summarise(physics).worst;
   state.counters["logic_anim_median_ms"] = Summarise(logic).median;

@@ -31,6 +31,9 @@ class GameObject : public Object {
   bool activeInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool active);
   bool isDestroying() const { return destroying_; }
+  // Rank in the scene's object list, which keeps creation order: live objects compare in the
+  // order Scene::Find and FindObjectsOfType visit them.
+  std::size_t sceneOrder() const { return slot_; }
 
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }

@@ -45,13 +45,13 @@ btVector3 Scaled(const Transform& t, Vector3 local) { return ToBt(Vector3::Scale
 }  // namespace
 
 void Backend::LinkBodies(WorldState& w, JointRecord& j, bool on) {
-  if (!j.connected || j.joint->enableCollision_) return;
-  const std::uint64_t key = PairKey(j.own->id, j.connected->id);
-  auto& v = w.linkedBodies;
+  if (on == j.links) return;
+  if (on && (!j.connected || j.joint->enableCollision_)) return;
+  j.links = on;
   if (on)
-    v.insert(std::upper_bound(v.begin(), v.end(), key), key);
-  else if (auto it = std::lower_bound(v.begin(), v.end(), key); it != v.end() && *it == key)
-    v.erase(it);
+    JoinRagdolls(w, *j.own, *j.connected);
+  else
+    SplitRagdoll(w, *j.own, *j.connected);
   // Pairs already admitted by the trigger world's broadphase must be looked at again.
   Backend::RefreshGroups(w, *j.own);
   Backend::RefreshGroups(w, *j.connected);

@@ -16,7 +16,8 @@ namespace engine {
 namespace physics_detail {
 
 // Decides which pairs of objects are worth a narrowphase test: the layer matrix, never two
-// shapes of the same body, never two static shapes, never two bodies a joint keeps apart.
+// shapes of the same body, never two static shapes; in the dynamics world never two bodies a
+// joint keeps apart, in the trigger world never two bodies of one ragdoll.
 struct Filter : btOverlapFilterCallback {
   Filter(const WorldState& w, bool dynamicsWorld) : world(w), dynamics(dynamicsWorld) {}
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
@@ -36,10 +37,8 @@ struct Filter : btOverlapFilterCallback {
       if (o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject()) return false;
       return true;
     }
-    if (t0->bodyId && t1->bodyId)
-      return !std::binary_search(world.linkedBodies.begin(), world.linkedBodies.end(),
-                                 PairKey(t0->bodyId, t1->bodyId));
-    return true;
+    // One ragdoll's pieces do not report to each other: its blocks ride on its own bones.
+    return !(t0->body && t1->body && t0->body->ragdoll == t1->body->ragdoll);
   }
   const WorldState& world;
   bool dynamics;
@@ -165,6 +164,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
   rec->tag.kind = ObjectTag::Kind::Body;
   rec->tag.bodyId = rec->id;
   rec->tag.body = rec.get();
+  rec->ragdoll = state_->nextRagdoll++;
   rb.record_ = rec.get();
   state_->bodies.push_back(std::move(rec));
   state_->writeOrderDirty = true;

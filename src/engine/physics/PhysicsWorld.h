@@ -26,7 +26,11 @@ struct Backend;
 // their transforms, evaluates triggers once, and then delivers the step's callbacks in this
 // order: OnJointBreak, OnTriggerExit/Enter, OnCollisionExit/Enter. Events reach the components
 // of both colliders' objects, and of the attached rigid body's object when the collider is a
-// child collider. The same scene and inputs give the same trajectories on the same binary.
+// child collider. Bodies that joints tie together (joints with a connected body that do not
+// enable collision), directly or through other bodies, form one ragdoll: its triggers do not
+// report its own bodies' colliders, so the blocks riding on a fighter's bones are never tested
+// against its other bones. The same scene and inputs give the same trajectories on the same
+// binary.
 class PhysicsWorld : public SceneSystem {
  public:
   // Three sub-steps of 6.7 ms: the fighters' servos hold their poses within half a degree and

@@ -118,6 +118,9 @@ struct BodyRecord {
   int changes = 0;
   int layer = 0;
   int depth = 0;
+  // Bodies that joints keeping them apart tie together, directly or through other bodies, share
+  // this label: one ragdoll.
+  std::uint32_t ragdoll = 0;
   std::uint64_t seenVersion = 0;
   Vector3 seenScale{1, 1, 1};
   // Pending work from game code for the next step.
@@ -153,6 +156,7 @@ struct JointRecord {
   bool rebuild = true;
   bool retune = true;
   bool broken = false;
+  bool links = false;  // ties its two bodies into one ragdoll (a connected body, no collision)
 };
 
 struct Filter;
@@ -182,8 +186,7 @@ struct WorldState {
   bool writeOrderDirty = true;
   std::uint32_t nextColliderId = 1;
   std::uint32_t nextBodyId = 1;
-  // Body pairs that a joint keeps apart (min id << 32 | max id), sorted.
-  std::vector<std::uint64_t> linkedBodies;
+  std::uint32_t nextRagdoll = 1;
   // Touching collider pairs after the previous step (min id << 32 | max id), sorted.
   std::vector<std::uint64_t> touching;
   std::vector<std::uint64_t> overlapping;
@@ -237,6 +240,10 @@ struct Backend {
   static void CreateConstraint(WorldState& w, JointRecord& j, BodyRecord& own, BodyRecord* connected);
   static void TuneConstraint(WorldState& w, JointRecord& j);
   static void LinkBodies(WorldState& w, JointRecord& j, bool on);
+
+  // RagdollLabels.cpp: which bodies form one ragdoll, for the trigger world's filter.
+  static void JoinRagdolls(WorldState& w, BodyRecord& a, BodyRecord& b);
+  static void SplitRagdoll(WorldState& w, BodyRecord& a, BodyRecord& b);
 
   // ContactEvents.cpp: enter / exit events from the manifolds.
   static void CollectAndDeliver(WorldState& w);

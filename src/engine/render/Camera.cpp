@@ -1,10 +1,40 @@
 #include "engine/render/Camera.h"
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <vector>
 
 #include "engine/core/Scene.h"
+#include "engine/core/SceneSystem.h"
 
 namespace engine {
+
+namespace {
+
+// The scene's cameras between OnEnable and OnDisable, so that finding the main camera does not
+// walk every object of the scene.
+class EnabledCameras : public SceneSystem {
+ public:
+  using SceneSystem::SceneSystem;
+  void Add(Camera& c) {
+    if (std::find(cameras_.begin(), cameras_.end(), &c) == cameras_.end()) cameras_.push_back(&c);
+  }
+  void Remove(Camera& c) { std::erase(cameras_, &c); }
+  const std::vector<Camera*>& cameras() const { return cameras_; }
+
+ private:
+  std::vector<Camera*> cameras_;
+};
+
+// Scene object order, then the order of the object's components.
+std::tuple<std::size_t, std::size_t> SceneRank(const Camera& c) {
+  const auto& components = c.gameObject().components();
+  auto it = std::find_if(components.begin(), components.end(), [&](const auto& owned) { return owned.get() == &c; });
+  return {c.gameObject().sceneOrder(), static_cast<std::size_t>(it - components.begin())};
+}
+
+}  // namespace
 
 Matrix4x4 Camera::viewMatrix() const {
   const Transform& t = transform();
@@ -41,14 +71,25 @@ bool Camera::IsInView(Vector3 world) const {
   return v.z >= nearClipPlane && v.z <= farClipPlane && v.x >= 0.0f && v.x <= 1.0f && v.y >= 0.0f && v.y <= 1.0f;
 }
 
+void Camera::OnEnable() { scene().EnsureSystem<EnabledCameras>().Add(*this); }
+
+void Camera::OnDisable() {
+  if (auto* registry = scene().GetSystem<EnabledCameras>()) registry->Remove(*this);
+}
+
 Camera* Camera::Main(const Scene& scene) {
+  const auto* registry = scene.GetSystem<EnabledCameras>();
+  if (!registry) return nullptr;
+  Camera* tagged = nullptr;
   Camera* first = nullptr;
-  for (Camera* c : scene.FindObjectsOfType<Camera>()) {
+  auto earlier = [](const Camera* a, const Camera* b) { return !b || SceneRank(*a) < SceneRank(*b); };
+  for (Camera* c : registry->cameras()) {
+    // A destroy request takes effect at the end of the phase; the camera is out from the request.
     if (!c->isActiveAndEnabled()) continue;
-    if (c->gameObject().CompareTag("MainCamera")) return c;
-    if (!first) first = c;
+    if (c->gameObject().CompareTag("MainCamera") && earlier(c, tagged)) tagged = c;
+    if (earlier(c, first)) first = c;
   }
-  return first;
+  return tagged ? tagged : first;
 }
 
 }  // namespace engine

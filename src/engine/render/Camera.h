@@ -30,8 +30,13 @@ class Camera : public Component {
   // True when the point lies inside the view frustum.
   bool IsInView(Vector3 world) const;
 
-  // The camera tagged "MainCamera" that is active, else the first active camera.
+  // The first active and enabled camera tagged "MainCamera", else the first active and enabled
+  // camera, in scene object order. Looks only at the scene's enabled cameras, so it is cheap
+  // enough to call per object per frame.
   static Camera* Main(const class Scene& scene);
+
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   float aspect_ = 540.0f / 960.0f;

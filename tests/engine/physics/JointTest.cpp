@@ -123,6 +123,41 @@ TEST(ConfigurableJoint, LinkedBodiesIgnoreEachOtherUntilTheJointGoes) {
   EXPECT_GT(b.transform().position().x, 0.9f) << "pushed out once they collide";
 }
 
+// A ragdoll of four bodies in a row (a kinematic, then b, c and e, each on a joint to the one
+// before) and a kinematic body d on a joint to a loose body f. A trigger riding on a overlaps e
+// and d.
+TEST(ConfigurableJoint, TriggersOfARagdollIgnoreItsOtherBodiesUntilTheyComeApart) {
+  Scene scene;
+  scene.EnsureSystem<PhysicsWorld>().SetGravity({0, 0, 0});
+  auto& a = Box(scene, "a", {0, 0, 0}, Vector3::one() * 0.2f, true);
+  BodyOf(a).SetIsKinematic(true);
+  auto& b = Box(scene, "b", {0.5f, 0, 0}, Vector3::one() * 0.2f, true);
+  b.AddComponent<ConfigurableJoint>().SetConnectedBody(&BodyOf(a));
+  auto& c = Box(scene, "c", {1.0f, 0, 0}, Vector3::one() * 0.2f, true);
+  auto& cToB = c.AddComponent<ConfigurableJoint>();
+  cToB.SetConnectedBody(&BodyOf(b));
+  auto& e = Box(scene, "e", {1.5f, 0, 0}, Vector3::one() * 0.2f, true);
+  e.AddComponent<ConfigurableJoint>().SetConnectedBody(&BodyOf(c));
+  auto& d = Box(scene, "d", {1.5f, 0.35f, 0}, Vector3::one() * 0.2f, true);
+  BodyOf(d).SetIsKinematic(true);
+  auto& f = Box(scene, "f", {2.5f, 0.35f, 0}, Vector3::one() * 0.2f, true);
+  d.AddComponent<ConfigurableJoint>().SetConnectedBody(&BodyOf(f));
+  auto& sensor = Box(scene, "sensor", {1.5f, 0, 0}, {0.3f, 1.0f, 0.3f}, false, &a.transform());
+  sensor.GetComponent<BoxCollider>()->SetIsTrigger(true);
+  auto& log = sensor.AddComponent<EventLog>();
+
+  Steps(scene, 5);
+  EXPECT_EQ(log.others, (std::vector<std::string>{"+d"})) << "e hangs on a through b and c";
+  // Neither end of the torn joint carries the trigger or e: the pair still shows up at once.
+  scene.Destroy(cToB);
+  Steps(scene, 1);
+  EXPECT_EQ(log.others, (std::vector<std::string>{"+d", "+e"}));
+  // Tying f to b makes d part of the ragdoll too: it leaves the trigger.
+  f.AddComponent<ConfigurableJoint>().SetConnectedBody(&BodyOf(b));
+  Steps(scene, 5);
+  EXPECT_EQ(log.others, (std::vector<std::string>{"+d", "+e", "-d"}));
+}
+
 }  // namespace
 
 namespace {
