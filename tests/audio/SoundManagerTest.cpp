@@ -13,6 +13,7 @@
 #include "audio/SoundManagerChannel.h"
 #include "audio/SoundManagerClip.h"
 #include "audio/SoundManagerClipManager.h"
+#include "engine/app/FrameLoop.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/WavCodec.h"
@@ -64,20 +65,14 @@ class SoundManagerTest : public ::testing::Test {
     return m;
   }
 
-  void Frame(float dt) {
-    scene_.time().BeginFrame(dt);
-    scene_.RunUpdate();
-    scene_.RunLateUpdate();
-    scene_.time().EndFrame();
-  }
   void Frames(int n, float dt) {
-    for (int i = 0; i < n; ++i) Frame(dt);
+    for (int i = 0; i < n; ++i) loop_.RunFrame(dt);
   }
   // Frames without time passing until the clips have loaded (and one more, so they are taken).
   void WaitLoaded(SoundManager& m, const std::vector<std::string>& names) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (m.IsAnyClipLoading(names) && std::chrono::steady_clock::now() < deadline) {
-      Frame(0.0f);
+      loop_.RunFrame(0.0f);
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     ASSERT_FALSE(m.IsAnyClipLoading(names));
@@ -90,6 +85,7 @@ class SoundManagerTest : public ::testing::Test {
 
   fs::path root_;
   engine::Scene scene_;
+  engine::FrameLoop loop_{scene_};
   engine::Event<engine::LogLevel, const std::string&>::Token logToken_ = 0;
   std::vector<std::string> exceptions_;
 };
@@ -122,7 +118,7 @@ TEST_F(SoundManagerTest, LevelsAddUpInDecibelsAndTheFloorSilences) {
   m.SetSeVolume(-3.0f);
   int ch = m.PlaySe("Short", -3.0f);
   ASSERT_EQ(ch, 0);
-  Frame(0.01f);
+  loop_.RunFrame(0.01f);
   EXPECT_NEAR(SourceVolume(m.SeChannel(ch)), SoundManager::FromDecibel(-12.0f), 1e-5f);
   EXPECT_FLOAT_EQ(m.SeChannel(ch)->Volume(), -12.0f);
 
@@ -196,14 +192,14 @@ TEST_F(SoundManagerTest, EffectsFreeTheirChannelWhenTheyEndEvenWithinOneFrame) {
   Frames(4, 0.02f);
   EXPECT_TRUE(m.SeChannel(ch)->Busy());
   Frames(2, 0.02f);  // 0.12 s: the mixer ran out, the next advance sees it
-  Frame(0.02f);
+  loop_.RunFrame(0.02f);
   EXPECT_FALSE(m.SeChannel(ch)->Busy());
   EXPECT_EQ(clip->ReferenceCount(), 0);
 
   // A long frame (a hitch) swallows the whole sound between two advances.
   ch = m.PlaySe("Short");
-  Frame(0.3f);
-  Frame(0.02f);
+  loop_.RunFrame(0.3f);
+  loop_.RunFrame(0.02f);
   EXPECT_FALSE(m.SeChannel(ch)->Busy());
 }
 
@@ -215,18 +211,18 @@ TEST_F(SoundManagerTest, DelayedEffectStartsOnceTheDelayHasPassedAndTheClipHasLo
   EXPECT_TRUE(m.SeChannel(ch)->Busy());
   Frames(2, 0.05f);
   EXPECT_FALSE(m.SeChannel(ch)->Playing());
-  Frame(0.05f);
+  loop_.RunFrame(0.05f);
   EXPECT_TRUE(m.SeChannel(ch)->Playing());
 
   // Delay long gone, clip still loading: it starts in the very advance that takes the clip.
   int other = m.PlaySe("Long", 0, false, false, 1, 0.01f);
-  Frame(0.05f);
-  Frame(0.05f);
+  loop_.RunFrame(0.05f);
+  loop_.RunFrame(0.05f);
   while (m.IsClipLoading("Long")) {
     EXPECT_FALSE(m.SeChannel(other)->Playing());
     EXPECT_TRUE(m.SeChannel(other)->Busy());
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    Frame(0.0f);
+    loop_.RunFrame(0.0f);
   }
   EXPECT_TRUE(m.SeChannel(other)->Playing());
 }
@@ -241,16 +237,16 @@ TEST_F(SoundManagerTest, CacheEvictsTheLeastRecentlyRequestedFinishedClips) {
   const auto* cache = m.GetClipManager();
   EXPECT_EQ(cache->Count(), 40);  // all held by their channels
   Frames(2, 0.02f);
-  Frame(0.02f);  // every effect has ended and let go
+  loop_.RunFrame(0.02f);  // every effect has ended and let go
   for (int i = 0; i < 40; ++i) ASSERT_FALSE(m.SeChannel(i)->Busy());
-  Frame(0.0f);
+  loop_.RunFrame(0.0f);
   EXPECT_EQ(cache->Count(), 32);
   for (int i = 0; i < 40; ++i) EXPECT_EQ(cache->GetClipLength(names[i]) > 0.0f, i >= 8) << names[i];
   // Requesting an old clip again makes it the newest: the next eviction takes another.
   m.Preload(names[8]);
   m.Preload(names[0]);
   WaitLoaded(m, {names[0]});
-  Frame(0.0f);
+  loop_.RunFrame(0.0f);
   EXPECT_EQ(cache->Count(), 32);
   EXPECT_GT(cache->GetClipLength(names[8]), 0.0f);
   EXPECT_EQ(cache->GetClipLength(names[9]), 0.0f);
@@ -277,7 +273,7 @@ TEST_F(SoundManagerTest, FailedLoadsAreLoggedOnceAndIgnoredByChannels) {
   EXPECT_EQ(m.GetClipManager()->Count(), 3);
   EXPECT_EQ(m.PlaySe("Missing"), 0);
   EXPECT_FALSE(m.SeChannel(0)->Busy());
-  Frame(0.02f);
+  loop_.RunFrame(0.02f);
   EXPECT_EQ(exceptions_.size(), 3u);
   m.UnloadUnused();
   EXPECT_EQ(m.GetClipManager()->Count(), 0);
@@ -296,8 +292,31 @@ TEST_F(SoundManagerTest, FadeOutFollowsItsSlopeAndAStopWithoutFadeEndsOnTheNextA
   EXPECT_FALSE(m.SeChannel(a)->Busy());
   EXPECT_TRUE(m.SeChannel(b)->Playing());
   m.StopSe("Longer", 0.0f);
-  Frame(0.0f);  // even a frame with no time passing
+  loop_.RunFrame(0.0f);  // even a frame with no time passing
   EXPECT_FALSE(m.SeChannel(b)->Busy());
+}
+
+// Delays and fades run on unscaled time: a hit stop (time scale 0) or a fast-forward, and the
+// physics steps the scaled time owes, leave them as they are at scale 1.
+TEST_F(SoundManagerTest, DelaysAndFadesIgnoreTheTimeScale) {
+  auto& m = MakeManager();
+  Preloaded(m, {"Longer"});
+  for (float scale : {0.0f, 0.5f, 1.0f, 3.0f}) {
+    scene_.time().SetTimeScale(scale);
+    const std::int64_t stepsBefore = scene_.time().fixedStepCount();
+    int ch = m.PlaySe("Longer", 0, false, false, 1, /*delay=*/0.1f);
+    Frames(2, 0.05f);
+    EXPECT_FALSE(m.SeChannel(ch)->Playing()) << scale;
+    loop_.RunFrame(0.05f);
+    EXPECT_TRUE(m.SeChannel(ch)->Playing()) << scale;
+    m.StopSe(ch, 0.4f);  // -200 dB/s
+    Frames(5, 0.04f);
+    EXPECT_NEAR(m.SeChannel(ch)->FadedVolume(), -40.0f, 1e-3f) << scale;
+    EXPECT_EQ(scene_.time().fixedStepCount() > stepsBefore, scale > 0.0f) << scale;
+    m.StopAllSe();
+    loop_.RunFrame(0.0f);
+    ASSERT_FALSE(m.SeChannel(ch)->Busy()) << scale;
+  }
 }
 
 TEST_F(SoundManagerTest, FadeOutOfAnEffectBelowTheFloorStopsInsteadOfGettingLouder) {
@@ -307,7 +326,7 @@ TEST_F(SoundManagerTest, FadeOutOfAnEffectBelowTheFloorStopsInsteadOfGettingLoud
   int ch = m.PlaySe("Longer", -85.0f);  // audible through the +10 dB master
   ASSERT_NE(ch, SoundManager::INVALID_CHANNEL);
   m.StopSe(ch, 1.0f);
-  Frame(0.02f);
+  loop_.RunFrame(0.02f);
   EXPECT_FALSE(m.SeChannel(ch)->Busy());
 }
 
@@ -320,11 +339,11 @@ TEST_F(SoundManagerTest, PerChannelOperationsIgnoreIndicesOutsideThePool) {
     m.SetSeVolume(bad, -20.0f);
     m.StopSe(bad, 0.0f);
   }
-  Frame(0.02f);
+  loop_.RunFrame(0.02f);
   EXPECT_TRUE(m.SeChannel(ch)->Playing());
   m.SetSePitch(ch, 2.0f);
   m.SetSeVolume(ch, -20.0f);
-  Frame(0.1f);
+  loop_.RunFrame(0.1f);
   EXPECT_EQ(m.SeChannel(ch)->Source()->pitch(), 2.0f);
   EXPECT_NEAR(SourceVolume(m.SeChannel(ch)), 0.1f, 1e-5f);
   EXPECT_NEAR(m.SeChannel(ch)->Source()->time(), 0.22f, 1e-3f);  // 0.02 s at pitch 1, 0.1 s at pitch 2
@@ -378,7 +397,7 @@ TEST_F(SoundManagerTest, ReservedMusicStartsWhenTheCurrentTrackEnds) {
   EXPECT_FALSE(reserved->Playing());
   Frames(3, 0.04f);  // Mid (0.3 s) has ended
   EXPECT_FALSE(first->Busy());
-  Frame(0.04f);
+  loop_.RunFrame(0.04f);
   EXPECT_TRUE(reserved->Playing());
   EXPECT_EQ(m.BgmName(), "Long");
 }
@@ -395,7 +414,7 @@ TEST_F(SoundManagerTest, DisposeReleasesChannelsAndClips) {
   EXPECT_EQ(clip->LoadedClip(), nullptr);
   EXPECT_EQ(m.transform().children().size(), 0u);
   EXPECT_EQ(m.PlaySe("Mid"), SoundManager::INVALID_CHANNEL);
-  Frame(0.02f);
+  loop_.RunFrame(0.02f);
   EXPECT_EQ(scene_.GetSystem<engine::AudioSystem>()->voicesInUse(), 0u);
   scene_.DestroyImmediate(m.gameObject());  // disposing again on destruction is harmless
 }
@@ -431,21 +450,17 @@ TEST(SoundManagerContent, GameEffectsLoadAndPlay) {
   auto& m = scene.CreateGameObject("SoundManager").AddComponent<SoundManager>();
   int hit = m.PlaySe("Hit");
   int complete = m.PlaySe("LevelComplete");
-  auto frame = [&](float dt) {
-    scene.time().BeginFrame(dt);
-    scene.RunUpdate();
-    scene.time().EndFrame();
-  };
+  engine::FrameLoop loop(scene);
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (m.IsAnyClipLoading({"Hit", "LevelComplete"}) && std::chrono::steady_clock::now() < deadline) frame(0.0f);
+  while (m.IsAnyClipLoading({"Hit", "LevelComplete"}) && std::chrono::steady_clock::now() < deadline) loop.RunFrame(0.0f);
   EXPECT_NEAR(m.GetClipManager()->GetClipLength("Hit"), 0.32f, 0.01f);
   EXPECT_NEAR(m.GetClipManager()->GetClipLength("LevelComplete"), 1.15f, 0.01f);
   EXPECT_TRUE(m.SeChannel(hit)->Playing());
   EXPECT_TRUE(m.SeChannel(complete)->Playing());
-  for (int i = 0; i < 20; ++i) frame(0.02f);
+  for (int i = 0; i < 20; ++i) loop.RunFrame(0.02f);
   EXPECT_FALSE(m.SeChannel(hit)->Busy());
   EXPECT_TRUE(m.SeChannel(complete)->Playing());
-  for (int i = 0; i < 45; ++i) frame(0.02f);
+  for (int i = 0; i < 45; ++i) loop.RunFrame(0.02f);
   EXPECT_FALSE(m.SeChannel(complete)->Busy());
 }
 

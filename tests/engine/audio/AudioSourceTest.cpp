@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SignalAnalysis.h"
+#include "engine/app/FrameLoop.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Scene.h"
@@ -10,14 +11,8 @@ namespace {
 // No device is opened, so the scene's audio advances on the frame clock: deterministic.
 class AudioSourceTest : public ::testing::Test {
  protected:
-  void Frame(float dt) {
-    scene_.time().BeginFrame(dt);
-    scene_.RunUpdate();
-    scene_.RunLateUpdate();
-    scene_.time().EndFrame();
-  }
   void Frames(int n, float dt) {
-    for (int i = 0; i < n; ++i) Frame(dt);
+    for (int i = 0; i < n; ++i) loop_.RunFrame(dt);
   }
   engine::AudioSource& MakeSource(float seconds) {
     auto& source = scene_.CreateGameObject("Speaker").AddComponent<engine::AudioSource>();
@@ -26,6 +21,7 @@ class AudioSourceTest : public ::testing::Test {
   }
 
   engine::Scene scene_;
+  engine::FrameLoop loop_{scene_};
 };
 
 TEST_F(AudioSourceTest, PlaysRunsOutAndStops) {
