@@ -227,11 +227,17 @@ void DestructibleVoxelParts::Destruct(const DamageData* d) {
 }
 
 void DestructibleVoxelParts::Update() {
-  // Local copies keep a timer alive while its own completion replaces or forgets it.
-  if (auto t = _checkSameLineTimer) t->ManualUpdate();
-  if (auto t = _autoHiddenTimer) t->ManualUpdate();
-  if (auto t = _autoDestructTimerWhenEmptyNearestParts) t->ManualUpdate();
-  if (auto t = _adsorptionMoveTimer) t->ManualUpdate();
+  // Debris keeps its finished timers: skip those without touching their counts. A local copy
+  // keeps a running timer alive while its own completion replaces or forgets it.
+  auto tick = [](const std::shared_ptr<Utilities::Timer>& timer) {
+    if (!timer || !timer->IsStarted() || timer->IsCompleted()) return;
+    std::shared_ptr<Utilities::Timer> running = timer;
+    running->ManualUpdate();
+  };
+  tick(_checkSameLineTimer);
+  tick(_autoHiddenTimer);
+  tick(_autoDestructTimerWhenEmptyNearestParts);
+  tick(_adsorptionMoveTimer);
 }
 
 void DestructibleVoxelParts::OnDestructedNearestParts(DestructibleVoxelParts* broken, const DamageData* d) {

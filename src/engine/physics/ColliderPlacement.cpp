@@ -162,8 +162,12 @@ void UpdatePlacement(WorldState& w, ColliderRecord& c) {
       if (grp->single) {
         if (!NearIdentity(c.local)) Reattach(w, c);
       } else {
-        grp->compound.updateChildTransform(c.groupIndex, c.local, true);
-        w.triggers->updateSingleAabb(&grp->object);
+        // A growing fighter moves every block of a group in one sync: its bounds follow once.
+        grp->compound.updateChildTransform(c.groupIndex, c.local, false);
+        if (!grp->moved) {
+          grp->moved = true;
+          w.movedGroups.push_back(grp);
+        }
       }
     }
     return;
@@ -292,6 +296,12 @@ void Backend::SyncColliders(WorldState& w) {
     }
     if (c.dirty) Reattach(w, c);
   }
+  for (ShapeGroup* g : w.movedGroups) {
+    g->moved = false;
+    g->compound.recalculateLocalAabb();
+    if (g->inWorld) w.triggers->updateSingleAabb(&g->object);
+  }
+  w.movedGroups.clear();
 }
 
 void Backend::PlaceGroups(WorldState&, BodyRecord& b, const btTransform& objectPose) {

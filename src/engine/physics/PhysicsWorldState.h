@@ -66,6 +66,7 @@ struct ShapeGroup {
   btCollisionObject object;
   ObjectTag tag;
   bool inWorld = false;
+  bool moved = false;  // children moved this sync; bounds are refreshed once at its end
 };
 
 struct ColliderRecord {
@@ -198,6 +199,7 @@ struct WorldState {
   // Contact impulse per manifold summed over the sub-steps of the current step.
   std::unordered_map<const btPersistentManifold*, btVector3> stepImpulses;
   std::vector<BodyRecord*> pending;  // bodies with forces or moves for the next step
+  std::vector<ShapeGroup*> movedGroups;  // during SyncColliders
   // Shapes of removed or rebuilt colliders, kept until no Bullet shape refers to them.
   std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;
   float subStepSeconds = 0.005f;
