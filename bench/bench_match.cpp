@@ -7,6 +7,8 @@
 // the frame without the renderer's Submit as well.
 #include <benchmark/benchmark.h>
 
+#include "OffscreenColorTarget.h"
+
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 
@@ -119,7 +121,7 @@ struct Duel {
   std::unique_ptr<Sandboxes::DuelAutoplayBot> bot;
   std::unique_ptr<StepClock> clock;
   Sandboxes::DuelReferee* referee = nullptr;
-  GLuint fbo = 0, color = 0;
+  Bench::OffscreenColorTarget target;  // after the context: released while it is still current
 
   bool Start(benchmark::State& state) {
     static const bool registered = (RegisterContentTypes(), true);
@@ -141,24 +143,12 @@ struct Duel {
       return referee->HeadingToNearestFoe();
     });
     clock = std::make_unique<StepClock>(scene);
-    glGenFramebuffers(1, &fbo);
-    glGenRenderbuffers(1, &color);
-    glBindRenderbuffer(GL_RENDERBUFFER, color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    target.Create(kWidth, kHeight);
     loop = std::make_unique<engine::FrameLoop>(scene);
     loop->SetInputSource(bot.get());
     for (int i = 0; i < kWarmUpFrames; ++i) Frame();
     clock->steps.clear();
     return true;
-  }
-
-  ~Duel() {
-    if (context) {
-      glDeleteRenderbuffers(1, &color);
-      glDeleteFramebuffers(1, &fbo);
-    }
   }
 
   // One frame as the player sees it; the GPU's own work is waited for outside the sample.
@@ -169,7 +159,7 @@ struct Duel {
     double t1 = ThreadMs();
     renderer->Prepare(scene, kWidth, kHeight);
     double t2 = ThreadMs();
-    renderer->Submit(fbo);
+    renderer->Submit(target.framebuffer());
     double t3 = ThreadMs();
     glFinish();
     s.total = t3 - t0;

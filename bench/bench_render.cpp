@@ -2,6 +2,8 @@
 // 540 x 960, offscreen on whatever GL the machine has (Mesa's llvmpipe on CI).
 #include <benchmark/benchmark.h>
 
+#include "OffscreenColorTarget.h"
+
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 
@@ -27,7 +29,7 @@ struct Fixture {
   std::unique_ptr<engine::SceneRenderer> renderer;
   engine::Scene scene;
   std::unique_ptr<engine::FrameLoop> loop;
-  GLuint fbo = 0, color = 0;
+  Bench::OffscreenColorTarget target;  // after the context: released while it is still current
 
   bool Start(benchmark::State& state) {
     std::string error;
@@ -38,16 +40,11 @@ struct Fixture {
       return false;
     }
     scene.EnsureSystem<engine::Screen>().Set(kWidth, kHeight, 160);
-    glGenFramebuffers(1, &fbo);
-    glGenRenderbuffers(1, &color);
-    glBindRenderbuffer(GL_RENDERBUFFER, color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    target.Create(kWidth, kHeight);
     loop = std::make_unique<engine::FrameLoop>(scene);
     // Two seconds in: sparks, trails and crumbling cubes are all on screen.
     for (int i = 0; i < 120; ++i) loop->RunFrame(1.0f / 60.0f);
-    renderer->Render(scene, fbo, kWidth, kHeight);  // uploads happen here, not in the timed loop
+    renderer->Render(scene, target.framebuffer(), kWidth, kHeight);  // uploads happen here, not in the timed loop
     glFinish();
     return true;
   }
@@ -71,7 +68,7 @@ void BM_ShowcasePrepare(benchmark::State& state) {
     state.ResumeTiming();
     f.renderer->Prepare(f.scene, kWidth, kHeight);
     state.PauseTiming();
-    f.renderer->Submit(f.fbo);
+    f.renderer->Submit(f.target.framebuffer());
     glFinish();
     state.ResumeTiming();
   }
@@ -91,7 +88,7 @@ void BM_ShowcaseSubmit(benchmark::State& state) {
     f.renderer->Prepare(f.scene, kWidth, kHeight);
     glFinish();
     state.ResumeTiming();
-    f.renderer->Submit(f.fbo);
+    f.renderer->Submit(f.target.framebuffer());
     state.PauseTiming();
     glFinish();
     state.ResumeTiming();
@@ -109,7 +106,7 @@ void BM_ShowcaseFrame(benchmark::State& state) {
     f.loop->RunFrame(1.0f / 60.0f);
     glFinish();
     state.ResumeTiming();
-    f.renderer->Render(f.scene, f.fbo, kWidth, kHeight);
+    f.renderer->Render(f.scene, f.target.framebuffer(), kWidth, kHeight);
     glFinish();
   }
   f.Report(state);
