@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -59,6 +60,10 @@ class Component : public Object {
   virtual void OnTriggerExit(Collider&) {}
   virtual void OnJointBreak(float /*breakForce*/) {}
 
+  // True when the component's class overrides OnTriggerEnter or OnTriggerExit; the physics
+  // world tests trigger pairs only when one of the two sides has such a component.
+  bool receivesTriggerEvents() const { return receivesTriggerEvents_; }
+
  private:
   friend class GameObject;
   friend class Scene;
@@ -72,7 +77,15 @@ class Component : public Object {
   bool enableRaised_ = false;
   bool destroying_ = false;
   bool destroyRequested_ = false;
+  bool receivesTriggerEvents_ = false;
 };
+
+// Whether T (or a base of it below Component) overrides a trigger handler: the handler's member
+// pointer then names that class instead of Component.
+template <class T>
+inline constexpr bool kOverridesTriggerHandlers =
+    !std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)> ||
+    !std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider&)>;
 
 }  // namespace engine
 

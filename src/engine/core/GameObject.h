@@ -42,6 +42,7 @@ class GameObject : public Object {
   template <class T, class... Args>
   T& AddComponent(Args&&... args) {
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    owned->receivesTriggerEvents_ = kOverridesTriggerHandlers<T>;
     T& ref = *owned;
     Attach(std::move(owned));
     return ref;

@@ -67,6 +67,7 @@ std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag) con
 
 void Scene::RegisterComponent(Component& c) {
   c.sequence_ = nextSequence_++;
+  if (c.receivesTriggerEvents_) ++triggerReceiversVersion_;
   c.bucket_ = c.ExecutionOrder();
   auto& bucket = buckets_[c.bucket_];
   c.slot_ = bucket.size();
@@ -79,6 +80,7 @@ void Scene::RegisterComponent(Component& c) {
 }
 
 void Scene::UnregisterComponent(Component& c) {
+  if (c.receivesTriggerEvents_) ++triggerReceiversVersion_;
   auto it = buckets_.find(c.bucket_);
   if (it != buckets_.end() && c.slot_ < it->second.size() && it->second[c.slot_] == &c) {
     it->second[c.slot_] = nullptr;

@@ -58,6 +58,9 @@ class Scene {
   Time& time() { return time_; }
   const Time& time() const { return time_; }
 
+  // Changes whenever a component that receives trigger events is added or destroyed.
+  std::uint64_t triggerReceiversVersion() const { return triggerReceiversVersion_; }
+
   template <class T>
   T* GetSystem() const {
     auto it = systemIndex_.find(std::type_index(typeid(T)));
@@ -120,6 +123,7 @@ class Scene {
   std::vector<std::unique_ptr<SceneSystem>> systems_;
   std::unordered_map<std::type_index, SceneSystem*> systemIndex_;
   std::uint64_t nextSequence_ = 1;
+  std::uint64_t triggerReceiversVersion_ = 0;
   int batchDepth_ = 0;
   int phaseDepth_ = 0;
   bool tearingDown_ = false;

@@ -95,6 +95,7 @@ void AddToGroup(WorldState& w, ShapeGroup& g, ColliderRecord& c, const btTransfo
   c.group = &g;
   c.groupIndex = static_cast<int>(g.children.size());
   g.children.push_back(&c);
+  Backend::CountReceiver(w, g, c, +1);
   if (g.children.size() == 1 && NearIdentity(childLocal)) {
     g.single = true;
     SetGroupShape(w, g, c.shape.get());
@@ -108,10 +109,7 @@ void AddToGroup(WorldState& w, ShapeGroup& g, ColliderRecord& c, const btTransfo
   }
   if (!g.inWorld) {
     g.object.setWorldTransform(objectPose);
-    int group = g.trigger ? kTriggerGroup : kMirrorGroup;
-    int mask = g.trigger ? (kTriggerGroup | kMirrorGroup) : kTriggerGroup;
-    w.triggers->addCollisionObject(&g.object, group, mask);
-    g.inWorld = true;
+    Backend::InsertGroup(w, g);
   } else {
     w.triggers->updateSingleAabb(&g.object);
   }
@@ -132,6 +130,7 @@ void RemoveFromGroup(WorldState& w, ShapeGroup& g, ColliderRecord& c) {
   }
   c.group = nullptr;
   c.groupIndex = -1;
+  Backend::CountReceiver(w, g, c, -1);
   if (g.children.empty()) {
     if (g.inWorld) w.triggers->removeCollisionObject(&g.object);
     g.inWorld = false;
@@ -200,6 +199,7 @@ void Backend::Attach(WorldState& w, ColliderRecord& c) {
   c.dirty = false;
   c.layer = col.gameObject().layer();
   c.trigger = col.isTrigger_;
+  c.receives = ObjectReceives(col.gameObject());
   c.geometry = col.worldGeometry();
   Vector3 key = ShapeKey(c.geometry);
   if (!c.shape || c.geometry.kind != c.shapeKind || !(key == c.shapeKey) || c.geometry.direction != c.shapeDirection) {
@@ -307,6 +307,13 @@ void Backend::SyncColliders(WorldState& w) {
 void Backend::PlaceGroups(WorldState&, BodyRecord& b, const btTransform& objectPose) {
   for (auto& g : b.groups)
     if (g->inWorld) g->object.setWorldTransform(objectPose);
+}
+
+void Backend::InsertGroup(WorldState& w, ShapeGroup& g) {
+  const int group = g.trigger ? kTriggerGroup : kMirrorGroup;
+  const int mask = g.trigger ? (kTriggerGroup | kMirrorGroup) : kTriggerGroup;
+  w.triggers->addCollisionObject(&g.object, group, mask);
+  g.inWorld = true;
 }
 
 void Backend::RefreshGroups(WorldState& w, BodyRecord& b) {

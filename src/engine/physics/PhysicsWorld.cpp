@@ -17,7 +17,8 @@ namespace physics_detail {
 
 // Decides which pairs of objects are worth a narrowphase test: the layer matrix, never two
 // shapes of the same body, never two static shapes; in the dynamics world never two bodies a
-// joint keeps apart, in the trigger world never two bodies of one ragdoll.
+// joint keeps apart, in the trigger world never two bodies of one ragdoll and never two objects
+// that no component on either side listens to.
 struct Filter : btOverlapFilterCallback {
   Filter(const WorldState& w, bool dynamicsWorld) : world(w), dynamics(dynamicsWorld) {}
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
@@ -37,6 +38,8 @@ struct Filter : btOverlapFilterCallback {
       if (o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject()) return false;
       return true;
     }
+    // An overlap nobody on either side would hear is not worth testing.
+    if (!(t0->group && t0->group->heard) && !(t1->group && t1->group->heard)) return false;
     // One ragdoll's pieces do not report to each other: its blocks ride on its own bones.
     return !(t0->body && t1->body && t0->body->ragdoll == t1->body->ragdoll);
   }
@@ -165,6 +168,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
   rec->tag.bodyId = rec->id;
   rec->tag.body = rec.get();
   rec->ragdoll = state_->nextRagdoll++;
+  rec->receives = Backend::ObjectReceives(rb.gameObject());
   rb.record_ = rec.get();
   state_->bodies.push_back(std::move(rec));
   state_->writeOrderDirty = true;
@@ -289,6 +293,7 @@ void Backend::SyncTopology(WorldState& w) {
   SyncBodiesBeforeColliders(w);
   SyncColliders(w);
   SyncBodiesAfterColliders(w);
+  RefreshTriggerReceivers(w);
   w.retiredShapes.clear();
 }
 

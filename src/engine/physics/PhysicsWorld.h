@@ -29,8 +29,9 @@ struct Backend;
 // child collider. Bodies that joints tie together (joints with a connected body that do not
 // enable collision), directly or through other bodies, form one ragdoll: its triggers do not
 // report its own bodies' colliders, so the blocks riding on a fighter's bones are never tested
-// against its other bones. The same scene and inputs give the same trajectories on the same
-// binary.
+// against its other bones. A trigger pair is tested only while one of its sides has a component
+// that overrides OnTriggerEnter or OnTriggerExit (a listener added mid-overlap hears the enter at
+// the next step). The same scene and inputs give the same trajectories on the same binary.
 class PhysicsWorld : public SceneSystem {
  public:
   // Three sub-steps of 6.7 ms: the fighters' servos hold their poses within half a degree and

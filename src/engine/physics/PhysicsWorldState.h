@@ -15,6 +15,7 @@
 #include "engine/physics/RaycastHit.h"
 
 namespace engine {
+class GameObject;
 class Rigidbody;
 class ConfigurableJoint;
 class PhysicsWorld;
@@ -67,6 +68,10 @@ struct ShapeGroup {
   ObjectTag tag;
   bool inWorld = false;
   bool moved = false;  // children moved this sync; bounds are refreshed once at its end
+  // Children whose objects have a component that receives trigger events, and whether anyone
+  // (those or the body's object) listens to the group: pairs of two unheard groups are skipped.
+  int receivers = 0;
+  bool heard = false;
 };
 
 struct ColliderRecord {
@@ -87,6 +92,7 @@ struct ColliderRecord {
   btTransform local = btTransform::getIdentity();
   ShapeGroup* group = nullptr;  // trigger group, or the solid mirror group
   int groupIndex = -1;
+  bool receives = false;  // the collider's object has a component that receives trigger events
   bool inBodySolids = false;
   // Static colliders own their objects.
   std::unique_ptr<btCollisionObject> staticObject;  // solid, in the dynamics world
@@ -116,6 +122,7 @@ struct BodyRecord {
   ObjectTag tag;
   bool inWorld = false;
   bool detect = true;  // detectCollisions, as the filters see it
+  bool receives = false;  // the body's object has a component that receives trigger events
   int changes = 0;
   int layer = 0;
   int depth = 0;
@@ -188,6 +195,7 @@ struct WorldState {
   std::uint32_t nextColliderId = 1;
   std::uint32_t nextBodyId = 1;
   std::uint32_t nextRagdoll = 1;
+  std::uint64_t seenTriggerReceivers = 0;  // the scene's version the flags above were read at
   // Touching collider pairs after the previous step (min id << 32 | max id), sorted.
   std::vector<std::uint64_t> touching;
   std::vector<std::uint64_t> overlapping;
@@ -224,6 +232,12 @@ struct Backend {
   static ColliderRecord* SolidCollider(const ObjectTag* tag, int childIndex);
   static ColliderRecord* GroupCollider(const ObjectTag* tag, int childIndex);
   static void RefreshGroups(WorldState& w, BodyRecord& b);
+  static void InsertGroup(WorldState& w, ShapeGroup& g);
+
+  // TriggerReceivers.cpp: which trigger-world objects anyone listens to.
+  static bool ObjectReceives(const GameObject& object);
+  static void CountReceiver(WorldState& w, ShapeGroup& g, const ColliderRecord& c, int delta);
+  static void RefreshTriggerReceivers(WorldState& w);
 
   // RigidbodyBackend.cpp: bodies, their shapes, settings, forces.
   static void SyncBodiesBeforeColliders(WorldState& w);

@@ -61,6 +61,46 @@ TEST(ContactEvents, TriggerAgainstTriggerNeedsABodyOnOneSide) {
   EXPECT_EQ(logA.triggerExit, 1);
 }
 
+// Trigger pairs are tested only while a component on one side listens for trigger events: on
+// the collider's own object or on its body's object. The answer follows listeners that come and
+// go while the two already overlap.
+TEST(ContactEvents, TriggerPairsAreTestedOnlyWhileSomeoneListens) {
+  Scene scene;
+  auto& carrier = scene.CreateGameObject("carrier");
+  carrier.AddComponent<Rigidbody>().SetIsKinematic(true);
+  auto& part = Box(scene, "part", {0, 0, 0}, Vector3::one(), false, &carrier.transform());
+  part.GetComponent<Collider>()->SetIsTrigger(true);
+  auto& wall = Box(scene, "wall", {0.5f, 0, 0}, Vector3::one(), false);
+  auto& world = *scene.GetSystem<PhysicsWorld>();
+  Steps(scene, 2);
+  EXPECT_EQ(world.stats().triggerManifolds, 0) << "nobody listens: the pair is never tested";
+  EXPECT_EQ(world.stats().overlappingPairs, 0);
+
+  auto& wallLog = wall.AddComponent<EventLog>();
+  Steps(scene, 1);
+  EXPECT_EQ(wallLog.triggerEnter, 1) << "a listener that arrives during the overlap hears it begin";
+  EXPECT_EQ(world.stats().overlappingPairs, 1);
+
+  auto& carrierLog = carrier.AddComponent<EventLog>();
+  scene.DestroyImmediate(wallLog);
+  Steps(scene, 2);
+  EXPECT_EQ(world.stats().overlappingPairs, 1) << "the body's object listens for its child colliders";
+  EXPECT_EQ(carrierLog.triggerEnter, 0) << "the overlap went on: no second enter";
+
+  scene.DestroyImmediate(carrierLog);
+  Steps(scene, 1);
+  EXPECT_EQ(world.stats().overlappingPairs, 0);
+  EXPECT_EQ(world.stats().triggerManifolds, 0);
+
+  // A listening trigger that joins the body's unheard triggers is heard.
+  auto& sensor = Box(scene, "sensor", {0.2f, 0, 0}, Vector3::one() * 0.2f, false, &carrier.transform());
+  sensor.GetComponent<Collider>()->SetIsTrigger(true);
+  auto& sensorLog = sensor.AddComponent<EventLog>();
+  Steps(scene, 1);
+  EXPECT_EQ(sensorLog.triggerEnter, 1);
+  EXPECT_EQ(sensorLog.others, std::vector<std::string>{"+wall"});
+}
+
 TEST(ContactEvents, CollisionEnterOnceWithContactsAndNoEventsFromDestroyedColliders) {
   Scene scene;
   auto& floor = Box(scene, "floor", {0, -0.5f, 0}, {10, 1, 10}, false);
