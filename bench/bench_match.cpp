@@ -222,10 +222,13 @@ void BM_DuelFrame(benchmark::State& state) {
 BENCHMARK(BM_DuelFrame)->Unit(benchmark::kMillisecond)->Iterations(600)->Repetitions(3);
 
 // One physics step of the same fight: the Bullet step with its sub-steps, pose write-back,
-// triggers and the step's collision callbacks. Everything else in the frame is untimed.
+// triggers and the step's collision callbacks. Everything else in the frame is untimed. With
+// argument 0 the frames between steps are not drawn (the step alone); with 1 they are, so the
+// step also pays for the caches the software rasteriser (llvmpipe) emptied on this machine.
 void BM_DuelPhysicsStep(benchmark::State& state) {
   Duel duel;
   if (!duel.Start(state)) return;
+  const bool drawn = state.range(0) != 0;
   bool timing = false;
   duel.clock->onStart = [&] {
     if (!timing) return;
@@ -240,7 +243,12 @@ void BM_DuelPhysicsStep(benchmark::State& state) {
     state.PauseTiming();
     std::size_t before = duel.clock->steps.size();
     timing = true;
-    while (duel.clock->steps.size() == before) duel.Frame();
+    while (duel.clock->steps.size() == before) {
+      if (drawn)
+        duel.Frame();
+      else
+        duel.loop->RunFrame(kFrameSeconds);
+    }
     state.ResumeTiming();
   }
   Percentiles p = Summarise(duel.clock->steps);
@@ -249,7 +257,7 @@ void BM_DuelPhysicsStep(benchmark::State& state) {
   state.counters["step_worst_ms"] = p.worst;
   duel.ReportWorld(state);
 }
-BENCHMARK(BM_DuelPhysicsStep)->Unit(benchmark::kMillisecond)->Iterations(500)->Repetitions(3);
+BENCHMARK(BM_DuelPhysicsStep)->ArgName("drawn")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(500)->Repetitions(3);
 
 // The frames right after a fighter's body bursts: its remaining parts break off at once and
 // enter the physics world as debris. One opponent dies four seconds into the fight; each

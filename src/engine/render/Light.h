@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
+#include "engine/render/DrawnComponents.h"
 
 namespace engine {
 
@@ -14,6 +15,9 @@ class Light : public Component {
   Shadows shadows = Shadows::Soft;
   float shadowStrength = 0.8f;  // 0: no darkening, 1: full
   float shadowBias = 0.002f;
+
+  void OnEnable() override { DrawnComponents::Enabled(*this); }
+  void OnDisable() override { DrawnComponents::Disabled(*this); }
 };
 
 }  // namespace engine

@@ -25,6 +25,10 @@ class Renderer : public Component {
   bool castShadows = true;
   bool receiveShadows = true;
 
+  // Subclasses that override these call them too: they list the renderer for the frame's draws.
+  void OnEnable() override;
+  void OnDisable() override;
+
  private:
   std::shared_ptr<Material> sharedMaterial_;
   bool instanced_ = false;

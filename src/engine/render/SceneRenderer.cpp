@@ -609,8 +609,8 @@ struct SceneRenderer::Impl {
     trails.clear();
     lines.clear();
     labels.clear();
-    for (Component* c : scene.FindObjectsOfType<Component>()) {
-      if (!c->enabled()) continue;
+    const auto* drawn = scene.GetSystem<DrawnComponents>();
+    for (Component* c : drawn ? drawn->InSceneOrder() : std::vector<Component*>{}) {
       if (auto* r = dynamic_cast<Renderer*>(c)) {
         if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
           const Mesh* mesh = mr->mesh();

@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
+#include "engine/render/DrawnComponents.h"
 
 namespace engine {
 
@@ -25,6 +26,9 @@ class TextLabel : public Component {
   bool faceCamera = false;
   // Null: the renderer's default font.
   std::shared_ptr<const Font> font;
+
+  void OnEnable() override { DrawnComponents::Enabled(*this); }
+  void OnDisable() override { DrawnComponents::Disabled(*this); }
 };
 
 }  // namespace engine

@@ -29,7 +29,10 @@ class TrailRenderer : public Renderer {
   // The clock the points were stamped with (game time).
   float now() const;
 
-  void OnEnable() override { Clear(); }
+  void OnEnable() override {
+    Renderer::OnEnable();
+    Clear();
+  }
   void LateUpdate() override;
 
  private:

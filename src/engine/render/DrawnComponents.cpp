@@ -1,0 +1,38 @@
+#include "engine/render/DrawnComponents.h"
+
+#include <algorithm>
+#include <tuple>
+#include <utility>
+
+#include "engine/core/Component.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+void DrawnComponents::Enabled(Component& c) {
+  auto& list = c.scene().EnsureSystem<DrawnComponents>().components_;
+  if (std::find(list.begin(), list.end(), &c) == list.end()) list.push_back(&c);
+}
+
+void DrawnComponents::Disabled(Component& c) {
+  if (auto* drawn = c.scene().GetSystem<DrawnComponents>()) std::erase(drawn->components_, &c);
+}
+
+std::vector<Component*> DrawnComponents::InSceneOrder() const {
+  std::vector<std::pair<std::tuple<std::size_t, std::size_t>, Component*>> ranked;
+  ranked.reserve(components_.size());
+  for (Component* c : components_) {
+    // A destroy request takes effect at the end of the phase; the component is out from the request.
+    if (!c->isActiveAndEnabled() || c->isDestroying() || c->gameObject().isDestroying()) continue;
+    const auto& owned = c->gameObject().components();
+    auto it = std::find_if(owned.begin(), owned.end(), [&](const auto& o) { return o.get() == c; });
+    ranked.push_back({{c->gameObject().sceneOrder(), static_cast<std::size_t>(it - owned.begin())}, c});
+  }
+  std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<Component*> out;
+  out.reserve(ranked.size());
+  for (auto& [rank, c] : ranked) out.push_back(c);
+  return out;
+}
+
+}  // namespace engine
