@@ -11,7 +11,11 @@ GameObject::~GameObject() {
   for (auto& c : components_) c->MarkDead();
 }
 
-void GameObject::SetLayer(int layer) { layer_ = layer; }
+void GameObject::SetLayer(int layer) {
+  if (layer == layer_) return;
+  layer_ = layer;
+  ++scene_.layerChanges_;
+}
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
   c->owner_ = this;

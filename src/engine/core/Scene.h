@@ -60,6 +60,8 @@ class Scene {
 
   // Changes whenever a component that receives trigger events is added or destroyed.
   std::uint64_t triggerReceiversVersion() const { return triggerReceiversVersion_; }
+  // Changes whenever an object of the scene changes its layer.
+  std::uint64_t layerChanges() const { return layerChanges_; }
 
   template <class T>
   T* GetSystem() const {
@@ -124,6 +126,7 @@ class Scene {
   std::unordered_map<std::type_index, SceneSystem*> systemIndex_;
   std::uint64_t nextSequence_ = 1;
   std::uint64_t triggerReceiversVersion_ = 0;
+  std::uint64_t layerChanges_ = 0;
   int batchDepth_ = 0;
   int phaseDepth_ = 0;
   bool tearingDown_ = false;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/PhysicsWorldState.h"
 #include "engine/physics/Rigidbody.h"
@@ -271,9 +272,13 @@ void Backend::Detach(WorldState& w, ColliderRecord& c) {
 }
 
 void Backend::SyncColliders(WorldState& w) {
+  // Trigger flips mark their collider dirty themselves; layers are looked at when one changed.
+  const std::uint64_t layerChanges = w.owner.scene().layerChanges();
+  const bool layersChanged = layerChanges != w.seenLayerChanges;
+  w.seenLayerChanges = layerChanges;
   for (std::size_t i = 0; i < w.colliders.size(); ++i) {
     ColliderRecord& c = *w.colliders[i];
-    if (!c.dirty && (c.object->layer() != c.layer || c.collider->isTrigger_ != c.trigger)) c.dirty = true;
+    if (layersChanged && c.object->layer() != c.layer) c.dirty = true;
     if (!c.dirty) {
       if (c.body) {
         std::uint64_t v = 0;

@@ -196,6 +196,7 @@ struct WorldState {
   std::uint32_t nextBodyId = 1;
   std::uint32_t nextRagdoll = 1;
   std::uint64_t seenTriggerReceivers = 0;  // the scene's version the flags above were read at
+  std::uint64_t seenLayerChanges = 0;
   // Touching collider pairs after the previous step (min id << 32 | max id), sorted.
   std::vector<std::uint64_t> touching;
   std::vector<std::uint64_t> overlapping;

@@ -84,9 +84,14 @@ TEST(PhysicsLayers, MatrixDecidesWhatCollides) {
   body.SetLayer(8);
   auto& part = Box(scene, "part", {2, 1, 0}, Vector3::one(), true);
   part.SetLayer(9);
-  Steps(scene, 60);
+  auto& convert = Box(scene, "convert", {4, 1, 0}, Vector3::one(), true);
+  convert.SetLayer(9);
+  Steps(scene, 10);
+  convert.SetLayer(8);  // in the air, before it reaches the floor
+  Steps(scene, 50);
   EXPECT_NEAR(body.transform().position().y, 0.5f, 0.02f);
   EXPECT_LT(part.transform().position().y, -1.0f) << "Parts pass through Body";
+  EXPECT_NEAR(convert.transform().position().y, 0.5f, 0.02f) << "a layer change takes effect at the next step";
   EXPECT_EQ(Physics::NameToLayer(scene, "Body"), 8);
 }
 
