@@ -74,6 +74,7 @@ class Component : public Object {
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
+  bool startQueued_ = false;
   bool enableRaised_ = false;
   bool destroying_ = false;
   bool destroyRequested_ = false;

@@ -72,7 +72,7 @@ void Scene::RegisterComponent(Component& c) {
   auto& bucket = buckets_[c.bucket_];
   c.slot_ = bucket.size();
   bucket.push_back(&c);
-  pendingStart_.emplace_back(&c);
+  QueueStart(c);
   if (batchDepth_ > 0)
     pendingAwake_.emplace_back(&c);
   else if (c.gameObject().activeInHierarchy())
@@ -103,7 +103,14 @@ void Scene::Awaken(Component& c) {
 void Scene::RaiseEnable(Component& c) {
   if (c.enableRaised_) return;
   c.enableRaised_ = true;
+  QueueStart(c);
   c.OnEnable();
+}
+
+void Scene::QueueStart(Component& c) {
+  if (c.started_ || c.startQueued_) return;
+  c.startQueued_ = true;
+  pendingStart_.emplace_back(&c);
 }
 
 void Scene::RaiseDisable(Component& c) {
@@ -124,20 +131,17 @@ void Scene::RunPendingStarts() {
   if (pendingStart_.empty()) return;
   std::vector<Ref<Component>> pending;
   pending.swap(pendingStart_);
-  std::vector<Ref<Component>> waiting;
   for (auto& r : pending) {
     Component* c = r.Get();
-    if (!c || c->started_ || c->destroying_) continue;
-    if (!c->awoken_ || !c->isActiveAndEnabled()) {
-      waiting.push_back(r);
-      continue;
-    }
+    if (!c) continue;
+    c->startQueued_ = false;
+    if (c->started_ || c->destroying_) continue;
+    // Disabled or asleep: queued again when it is enabled (a scene of blocks keeps thousands of
+    // disabled trails that would otherwise be looked at in every phase).
+    if (!c->awoken_ || !c->isActiveAndEnabled()) continue;
     c->started_ = true;
     c->Start();
   }
-  // Components created during Start queue behind the ones still waiting.
-  waiting.insert(waiting.end(), pendingStart_.begin(), pendingStart_.end());
-  pendingStart_.swap(waiting);
 }
 
 template <class F>

@@ -103,6 +103,7 @@ class Scene {
   void UnregisterComponent(Component& c);
   void Awaken(Component& c);
   void RaiseEnable(Component& c);
+  void QueueStart(Component& c);
   void RaiseDisable(Component& c);
   void CloseBatch();
   void RunPendingStarts();

@@ -99,6 +99,27 @@ TEST(Scene, InactiveObjectsSleepAndWakeWithTheirParents) {
   EXPECT_EQ(scene.Find("root/child"), &child);
 }
 
+// A component disabled before its first phase starts when it is enabled, and only once however
+// often it is switched off and on again.
+TEST(Scene, DisabledComponentStartsOnceWhenFirstEnabled) {
+  std::vector<std::string> log;  // outlives the scene, whose teardown still logs
+  Scene scene;
+  auto& obj = scene.CreateGameObject("obj");
+  auto& rec = obj.AddComponent<Recorder>(&log, "c");
+  rec.SetEnabled(false);
+  scene.RunUpdate();
+  scene.RunUpdate();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "c.Start"), 0);
+  rec.SetEnabled(true);
+  scene.RunUpdate();
+  rec.SetEnabled(false);
+  rec.SetEnabled(true);
+  scene.RunUpdate();
+  std::vector<std::string> expected{"c.Awake", "c.OnEnable", "c.OnDisable", "c.OnEnable", "c.Start",
+                                    "c.Update", "c.OnDisable", "c.OnEnable", "c.Update"};
+  EXPECT_EQ(log, expected);
+}
+
 TEST(Scene, FindsByTagInCreationOrder) {
   Scene scene;
   auto& a = scene.CreateGameObject("a");
