@@ -1,6 +1,7 @@
-// --sandbox duel [--opponents N] [--autoplay] [--seed S]: the player's fighter against one to three
-// opponents on the open arena, spawned and driven the way a level does it, until one side is
-// dead. Prints who won, how long it took and how the bodies fared.
+// --sandbox duel [--opponents N] [--opponent TEMPLATE] [--autoplay] [--seed S]: the player's fighter
+// against one to three opponents (copies of TEMPLATE, "Participants/Enemy" unless named) on the open
+// arena, spawned and driven the way a level does it, until one side is dead. Prints who won, how long
+// it took and how the bodies fared.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -20,7 +21,9 @@ class DuelSandbox : public Sandbox {
  public:
   bool Build(AppContext& context) override {
     std::string error;
-    Sandboxes::DuelReferee* referee = Sandboxes::BuildDuelScene(context.scene, context.options.opponents, error);
+    const std::string& opponent = context.options.opponent;
+    Sandboxes::DuelReferee* referee = Sandboxes::BuildDuelScene(
+        context.scene, context.options.opponents, error, opponent.empty() ? Sandboxes::kDefaultOpponentTemplate : opponent);
     if (!referee) {
       Log::Error("[DuelSandbox] " + error);
       return false;

@@ -230,9 +230,10 @@ namespace {
 bool Enter(Scene& scene, DuelReferee& referee, const std::string& path, Vector3 position,
            const Game::CharacterColoringPresetAsset& presets, Colorings coloring, const std::string& name,
            std::string& error) {
-  GameObject* obj = scene.EnsureSystem<Assets>().Instantiate(path);
+  Assets& assets = scene.EnsureSystem<Assets>();
+  GameObject* obj = assets.Instantiate(path);
   if (!obj) {
-    error = "cannot place " + path;
+    error = "cannot place " + path + ": " + assets.lastError();
     return false;
   }
   obj->transform().SetPosition(position);
@@ -261,7 +262,7 @@ bool Enter(Scene& scene, DuelReferee& referee, const std::string& path, Vector3 
 
 }  // namespace
 
-DuelReferee* BuildDuelScene(Scene& scene, int opponents, std::string& error) {
+DuelReferee* BuildDuelScene(Scene& scene, int opponents, std::string& error, const std::string& opponentTemplate) {
   if (opponents < 1 || opponents > 3) {
     error = "--opponents must be 1, 2 or 3, not " + std::to_string(opponents);
     return nullptr;
@@ -297,9 +298,15 @@ DuelReferee* BuildDuelScene(Scene& scene, int opponents, std::string& error) {
   if (!Enter(scene, referee, "Participants/Player", {kPlayerX, 0.02f, 0}, *presets, Colorings::Yellow, kPlayerName, error))
     return nullptr;
   for (int i = 0; i < opponents; ++i)
-    if (!Enter(scene, referee, "Participants/Enemy", {kOpponentSpacing * static_cast<float>(i + 1), 0.02f, 0}, *presets,
+    if (!Enter(scene, referee, opponentTemplate, {kOpponentSpacing * static_cast<float>(i + 1), 0.02f, 0}, *presets,
                kOpponentColorings[i], kOpponentNames[i], error))
       return nullptr;
+  // The referee drives every fighter after the first as an opponent.
+  for (std::size_t i = 1; i < referee.entrants.size(); ++i)
+    if (!dynamic_cast<EnemyAIController*>(referee.entrants[i].controller.Get())) {
+      error = opponentTemplate + " is no opponent: its controller is not a Game::EnemyAIController";
+      return nullptr;
+    }
 
   // Set up the way a level does once everyone is in: shared growth target, foes, facing, go.
   float totalScale = 0.0f;

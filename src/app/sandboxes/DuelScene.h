@@ -77,9 +77,13 @@ class DuelReferee : public engine::Component {
   std::unique_ptr<Game::InputController> input_;
 };
 
-// Builds the flat arena with the player and `opponents` (1 to 3) opponents, the parts pool, the
-// hit stopper and a camera framing every fighter's bones, and starts the fight. Returns the
-// referee, or null with the reason.
-DuelReferee* BuildDuelScene(engine::Scene& scene, int opponents, std::string& error);
+// The opponents' template when the caller names none.
+inline constexpr const char* kDefaultOpponentTemplate = "Participants/Enemy";
+
+// Builds the flat arena with the player and `opponents` (1 to 3) copies of `opponentTemplate`
+// (a fighter template with an enemy controller), the parts pool, the hit stopper and a camera
+// framing every fighter's bones, and starts the fight. Returns the referee, or null with the reason.
+DuelReferee* BuildDuelScene(engine::Scene& scene, int opponents, std::string& error,
+                            const std::string& opponentTemplate = kDefaultOpponentTemplate);
 
 }  // namespace Sandboxes

@@ -22,8 +22,8 @@ std::string CommandLine::Usage() {
   return "usage: crumbleduel [--headless] [--seed N] [--data-dir DIR] [--content DIR] [--level N]\n"
          "                   [--seconds S | --frames N] [--autoplay] [--input-script FILE]\n"
          "                   [--screenshot FILE --at S] [--record DIR --fps F] [--sandbox NAME]\n"
-         "                   [--opponents N] [--break-force F] [--log-file FILE] [--sdk-settings FILE]\n"
-         "                   [--offline] [--verbose] [--help]\n";
+         "                   [--opponents N] [--opponent TEMPLATE] [--break-force F] [--log-file FILE]\n"
+         "                   [--sdk-settings FILE] [--offline] [--verbose] [--help]\n";
 }
 
 std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
@@ -66,6 +66,7 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       {"--log-file", text(cl.logFile)},
       {"--sdk-settings", text(cl.sdkSettings)},
       {"--opponents", number(cl.opponents)},
+      {"--opponent", text(cl.opponent)},
       {"--break-force", optionalNumber(cl.breakForce)},
   };
   for (std::size_t i = 0; i < args.size(); ++i) {

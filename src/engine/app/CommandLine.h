@@ -27,6 +27,7 @@ struct CommandLine {
   bool offline = false;
   bool verbose = false;
   int opponents = 1;
+  std::string opponent;  // template of the duel's opponents; empty: the scene's own
   std::optional<float> breakForce;
   bool help = false;
 

@@ -38,7 +38,12 @@ void RegisterWeapon(const char* name) {
 
 void RegisterWeapons() {
   using T = Constants::WeaponTypes;
-  engine::RegisterEnum<T>({{"None", T::None}, {"Naked", T::Naked}, {"Sword", T::Sword}, {"Shield", T::Shield}, {"NeedleShield", T::NeedleShield}});
+  engine::RegisterEnum<T>({{"None", T::None},
+                           {"Naked", T::Naked},
+                           {"Sword", T::Sword},
+                           {"Shield", T::Shield},
+                           {"NeedleShield", T::NeedleShield},
+                           {"Spear", T::Spear}});
   RegisterWeapon<WeaponBase>("Game::WeaponBase");
   RegisterWeapon<WeaponNaked>("Game::WeaponNaked");
   RegisterWeapon<WeaponShield>("Game::WeaponShield");

@@ -5,7 +5,8 @@ namespace Game {
 // Shared enumerations of the fighters and the one name the game shows for the player.
 struct Constants {
   enum class CharacterColorings { Purple = 0, Red = 1, Blue = 2, Green = 3, Yellow = 4 };
-  enum class WeaponTypes { None = 0, Naked = 1, Sword = 2, Shield = 3, NeedleShield = 4 };
+  // Spear came after the first four kinds; its number follows theirs.
+  enum class WeaponTypes { None = 0, Naked = 1, Sword = 2, Shield = 3, NeedleShield = 4, Spear = 5 };
   enum class SoundNames { Hit = 0, LevelComplete = 1 };
 
   static constexpr const char* PLAYER_NAME = "You";

@@ -97,4 +97,30 @@ TEST(CommandLine, LevelFlagStartsThereAndBadStoredProgressIsRecovered) {
   EXPECT_EQ(Stored(s.data, kSaveKey), R"({"LevelIndex":0,"ClearedLevelNum":0,"SeMuted":true})");
 }
 
+// The duel's opponents come from a template the command line names; one that is missing or is no
+// opponent stops the run before it starts, saying why.
+TEST(CommandLine, TheDuelTakesItsOpponentsFromTheNamedTemplate) {
+  Scratch s;
+  struct Case {
+    const char* opponent;
+    int exitCode;
+    const char* says;
+  } cases[] = {
+      {"Participants/Enemy_Sword", 0, nullptr},
+      {"Participants/Enemy_Swrod", 1, "cannot place Participants/Enemy_Swrod: resource 'Participants/Enemy_Swrod' not found"},
+      {"../Participants/Enemy", 1, "cannot place ../Participants/Enemy"},
+      {"Participants/Player", 1, "Participants/Player is no opponent"},
+      {"Participants/Weapons/Sword", 1, "Participants/Weapons/Sword has no participant controller"},
+  };
+  for (const Case& c : cases) {
+    GameRun run = RunGame(std::string("--headless --sandbox duel --frames 3 --opponent ") + c.opponent + " --data-dir " +
+                              s.data.string(),
+                          s.root);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.opponent << "\n" << run.output;
+    if (c.says) {
+      EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+    }
+  }
+}
+
 }  // namespace
