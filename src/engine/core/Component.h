@@ -82,7 +82,8 @@ class Component : public Object {
 };
 
 // Whether T (or a base of it below Component) overrides a trigger handler: the handler's member
-// pointer then names that class instead of Component.
+// pointer then names that class instead of Component. Overrides must stay public for this to
+// compile (AddComponent takes their address).
 template <class T>
 inline constexpr bool kOverridesTriggerHandlers =
     !std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)> ||
