@@ -35,6 +35,7 @@ TEST_F(WeaponContentTest, EveryWeaponTemplateMountsOnTheHandAndHitsWithEachOfIts
       {"Participants/Weapons/Spear", [](WeaponBase* w) { return dynamic_cast<Game::WeaponSpear*>(w) != nullptr; }, 2},
       {"Participants/Weapons/Shield", [](WeaponBase* w) { return dynamic_cast<Game::WeaponShield*>(w) != nullptr; }, 1},
       {"Participants/Weapons/NeedleShield", [](WeaponBase* w) { return dynamic_cast<Game::WeaponShield*>(w) != nullptr; }, 2},
+      {"Participants/Weapons/Chest", [](WeaponBase* w) { return dynamic_cast<Game::WeaponNaked*>(w) != nullptr; }, 1},
   };
   for (const Case& c : cases) {
     Fighter a = MakeFighter("Attacker", {}, {c.path});

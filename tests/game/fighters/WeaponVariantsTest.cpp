@@ -83,7 +83,13 @@ TEST_F(WeaponVariantsTest, EveryArmedOpponentHoldsItsWeaponsInItsHandsAndSwingsT
     controller->Initialize(1.0f, 1.0f, preset, c.path);
     ASSERT_TRUE(character->IsInitialized()) << c.path;
 
-    ASSERT_EQ(character->Weapons().size(), 2u) << c.path << ": one weapon per hand, nothing elsewhere";
+    ASSERT_EQ(character->Weapons().size(), 3u) << c.path << ": one weapon per hand and the chest, nothing elsewhere";
+    const MeshVoxelization::WeaponAnchorInfo* spine = mount->Body()->GetWeaponAnchorInfo(WeaponAnchorTypes::Spine);
+    ASSERT_TRUE(spine && spine->TargetTransform) << c.path;
+    int onChest = 0;
+    for (const auto& ref : character->Weapons())
+      if (ref->transform().parent() == &spine->TargetTransform->transform() && IsOfKind(*ref.Get(), WeaponTypes::Naked)) ++onChest;
+    EXPECT_EQ(onChest, 1) << c.path << ": the chest grinds in a clinch like every fighter's";
     const struct {
       WeaponAnchorTypes anchor;
       const Hand& hand;
