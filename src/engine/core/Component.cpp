@@ -8,6 +8,13 @@ Transform& Component::transform() const { return owner_->transform(); }
 Scene& Component::scene() const { return owner_->scene(); }
 const Time& Component::time() const { return owner_->scene().time(); }
 
+std::pair<std::size_t, std::size_t> Component::sceneRank() const {
+  const auto& siblings = owner_->components();
+  std::size_t index = 0;
+  while (index < siblings.size() && siblings[index].get() != this) ++index;
+  return {owner_->sceneOrder(), index};
+}
+
 bool Component::isActiveAndEnabled() const {
   return enabled_ && !isDestroying() && owner_->activeInHierarchy() && !owner_->isDestroying();
 }

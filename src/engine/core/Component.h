@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -41,6 +42,11 @@ class Component : public Object {
   T* GetComponentInParent() const;
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const;
+
+  // Where a walk over the scene meets this component: its object's rank in the scene's object
+  // list, then its place among the object's components. Lists of components kept elsewhere sort
+  // by it to visit them in the scene's order.
+  std::pair<std::size_t, std::size_t> sceneRank() const;
 
   // Components with a lower order run first in every phase; equal orders run in creation order.
   virtual int ExecutionOrder() const { return 0; }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 #include <vector>
 
 #include "engine/core/Scene.h"
@@ -26,13 +25,6 @@ class EnabledCameras : public SceneSystem {
  private:
   std::vector<Camera*> cameras_;
 };
-
-// Scene object order, then the order of the object's components.
-std::tuple<std::size_t, std::size_t> SceneRank(const Camera& c) {
-  const auto& components = c.gameObject().components();
-  auto it = std::find_if(components.begin(), components.end(), [&](const auto& owned) { return owned.get() == &c; });
-  return {c.gameObject().sceneOrder(), static_cast<std::size_t>(it - components.begin())};
-}
 
 }  // namespace
 
@@ -82,7 +74,7 @@ Camera* Camera::Main(const Scene& scene) {
   if (!registry) return nullptr;
   Camera* tagged = nullptr;
   Camera* first = nullptr;
-  auto earlier = [](const Camera* a, const Camera* b) { return !b || SceneRank(*a) < SceneRank(*b); };
+  auto earlier = [](const Camera* a, const Camera* b) { return !b || a->sceneRank() < b->sceneRank(); };
   for (Camera* c : registry->cameras()) {
     // A destroy request takes effect at the end of the phase; the camera is out from the request.
     if (!c->isActiveAndEnabled()) continue;

@@ -1,7 +1,6 @@
 #include "engine/render/DrawnComponents.h"
 
 #include <algorithm>
-#include <tuple>
 #include <utility>
 
 #include "engine/core/Component.h"
@@ -19,14 +18,11 @@ void DrawnComponents::Disabled(Component& c) {
 }
 
 std::vector<Component*> DrawnComponents::InSceneOrder() const {
-  std::vector<std::pair<std::tuple<std::size_t, std::size_t>, Component*>> ranked;
+  std::vector<std::pair<std::pair<std::size_t, std::size_t>, Component*>> ranked;
   ranked.reserve(components_.size());
   for (Component* c : components_) {
     // A destroy request takes effect at the end of the phase; the component is out from the request.
-    if (!c->isActiveAndEnabled() || c->isDestroying() || c->gameObject().isDestroying()) continue;
-    const auto& owned = c->gameObject().components();
-    auto it = std::find_if(owned.begin(), owned.end(), [&](const auto& o) { return o.get() == c; });
-    ranked.push_back({{c->gameObject().sceneOrder(), static_cast<std::size_t>(it - owned.begin())}, c});
+    if (c->isActiveAndEnabled()) ranked.push_back({c->sceneRank(), c});
   }
   std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<Component*> out;
