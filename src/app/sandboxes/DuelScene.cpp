@@ -243,9 +243,6 @@ bool Enter(Scene& scene, DuelReferee& referee, const std::string& path, Vector3 
     error = path + " has no participant controller with a character";
     return false;
   }
-  // The head block needs the head's voxel bone, which only exists once the body is mounted.
-  if (auto* mount = obj->GetComponentInChildren<MeshVoxelization::DestructibleVoxelBodyMount>())
-    character->_headVoxelBone = mount->HeadBone();
   const Game::CharacterColoringPreset* preset = presets.GetCharacterColoringPreset(coloring);
   if (!preset) preset = presets.GetCharacterColoringPreset(Colorings::Purple);
   if (!preset) {

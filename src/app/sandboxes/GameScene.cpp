@@ -1,9 +1,7 @@
 // The game itself: the scene the program runs by default.
 #include <memory>
 
-#include "ArenaStage.h"
 #include "engine/app/Sandbox.h"
-#include "engine/math/Vector.h"
 #include "game/flow/GameSceneBuilder.h"
 #include "game/flow/Main.h"
 
@@ -14,10 +12,6 @@ class GameScene : public engine::Sandbox {
   bool Build(engine::AppContext& context) override {
     Game::Main* main = Game::GameSceneBuilder::Build(context.scene);
     if (!main) return false;
-    // Until the levels bring their own stages and camera rigs, the game plays on the
-    // development arena, seen from the side.
-    Sandboxes::BuildArenaStage(context.scene, 40.0f);
-    Sandboxes::AddSideCamera(context.scene, {0, 1.0f, 0}, 6.0f);
     // The debug jump, taken before the first level loads.
     if (context.options.level) main->JumpLevel(*context.options.level);
     return true;

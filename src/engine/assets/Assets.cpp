@@ -127,4 +127,11 @@ std::optional<int> Assets::ResolveLayer(std::string_view name) const {
   return layer;
 }
 
+int Assets::UnloadUnusedAssets() {
+  int released = 0;
+  released += static_cast<int>(std::erase_if(jsonCache_, [](const auto& entry) { return entry.second.use_count() == 1; }));
+  released += static_cast<int>(std::erase_if(dataCache_, [](const auto& entry) { return entry.second.data.use_count() == 1; }));
+  return released;
+}
+
 }  // namespace engine

@@ -69,6 +69,12 @@ class Assets : public SceneSystem {
   // A parsed JSON document (ordered), for loaders of other modules; nullptr on failure.
   std::shared_ptr<const nlohmann::ordered_json> LoadJson(std::string_view resourcePath);
 
+  // Lets go of cached documents and data assets that nothing outside the cache holds any more;
+  // the next load reads them again. Returns how many were released.
+  int UnloadUnusedAssets();
+  // Cached documents and data assets, for tools and tests.
+  std::size_t CachedCount() const { return jsonCache_.size() + dataCache_.size(); }
+
   const std::string& lastError() const { return lastError_; }
 
   // How "layer": "Name" in templates becomes a number; set by whoever owns the layer table.

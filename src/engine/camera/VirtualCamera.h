@@ -32,6 +32,9 @@ class VirtualCamera : public Component {
   Transform* lookAt() const;
   void SetFollow(Transform* target);
   void SetLookAt(Transform* target);
+  // The same by object, as templates name them.
+  void SetFollowObject(GameObject* target) { follow_ = target; }
+  void SetLookAtObject(GameObject* target) { lookAt_ = target; }
 
   const CameraState& state() const { return state_; }
   // Works out this frame's state; `aspect` is the real camera's width over height.

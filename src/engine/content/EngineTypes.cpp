@@ -3,12 +3,14 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/HumanBodyBones.h"
 #include "engine/assets/FieldCodec.h"
+#include "engine/content/CameraTypes.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
@@ -167,11 +169,19 @@ void RegisterMeshRendering() {
 
 void RegisterEngineTypes() {
   RegisterEnums();
+  RegisterCameraTypes();
   RegisterPhysics();
   RegisterMeshRendering();
   RegisterType<Animator>("engine::Animator")
       .Field("speed", &Animator::speed)
       .Field("controller", &Animator::controllerPath);
+  RegisterEnum<Light::Shadows>({{"None", Light::Shadows::None}, {"Hard", Light::Shadows::Hard}, {"Soft", Light::Shadows::Soft}});
+  RegisterType<Light>("engine::Light")
+      .Field("color", &Light::color)
+      .Field("intensity", &Light::intensity)
+      .Field("shadows", &Light::shadows)
+      .Field("shadowStrength", &Light::shadowStrength)
+      .Field("shadowBias", &Light::shadowBias);
   RegisterType<Camera>("engine::Camera")
       .Field("fieldOfView", &Camera::fieldOfView)
       .Field("nearClipPlane", &Camera::nearClipPlane)

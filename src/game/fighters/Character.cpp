@@ -24,6 +24,7 @@
 #include "utilities/GlobalHitStopperObj.h"
 #include "utilities/HumanoidIKController.h"
 #include "utilities/ServiceLocator.h"
+#include "voxel/DestructibleVoxelBodyMount.h"
 #include "voxel/DestructibleVoxelBone.h"
 #include "voxel/DestructibleVoxelParts.h"
 #include "voxel/DestructibleVoxelProxyBlockHead.h"
@@ -62,8 +63,12 @@ void Character::Initialize(float reinforcementRateMultiplier, float weaponDamage
   auto* abTest = ServiceLocator::Resolve<ABTestParameters>();
   _enabledAttackingDamage = abTest && abTest->AttackingDamage();
   _headVoxelProxyBlockPrefab = preset.HeadVoxelProxyBlockPrefab;
+  // The head's voxel bone exists only once the body is mounted, after the template was placed.
+  if (!_headVoxelBone)
+    if (auto* mount = GetComponentInChildren<MeshVoxelization::DestructibleVoxelBodyMount>()) _headVoxelBone = mount->HeadBone();
 
   _initialScale = _targetMaxScale = transform().lossyScale().x;
+  _initialRotation = transform().rotation();
   _scaleChaser.Sync(_initialScale);
   _scale01Rate = 0.0f;
   _currentScale = _initialScale;
@@ -230,7 +235,10 @@ void Character::Move(Vector3 axis) {
   _isMoving = true;
 }
 
-void Character::SetRotationByDirection(Vector3 dir) {
+// `dir` is a world direction; the root joint's target is relative to the rotation the body was
+// placed with (a spawn point turned to face the arena turns the body with it).
+void Character::SetRotationByDirection(Vector3 worldDir) {
+  const Vector3 dir = engine::Quaternion::Inverse(_initialRotation) * worldDir;
   float heading = 180.0f - (std::atan2(dir.z, dir.x) * Mathf::Rad2Deg + 90.0f);
   SetRotation(engine::Quaternion::Euler(heading, 0.0f, 0.0f));
 }

@@ -3,7 +3,12 @@
 #include "audio/SoundManager.h"
 #include "audio/SoundWrapper.h"
 #include "audio/VibrationManager.h"
+#include "engine/assets/Assets.h"
+#include "engine/camera/CameraBrain.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "game/fighters/CharacterColoringPresetAsset.h"
 #include "game/flow/FlowTypes.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/Main.h"
@@ -23,6 +28,16 @@ Main* GameSceneBuilder::Build(engine::Scene& scene) {
   Orvane::HyperCasual::RegisterServicesTypes();
   RegisterMatchTypes();
   RegisterFlowTypes();
+  auto presets = scene.EnsureSystem<engine::Assets>().LoadData<CharacterColoringPresetAsset>(COLORING_PRESETS_PATH);
+  if (!presets) {
+    engine::Log::Error("[GameSceneBuilder] cannot load the colouring presets " + std::string(COLORING_PRESETS_PATH));
+    return nullptr;
+  }
+  // The screen's camera; each level's rig drives it through its virtual cameras.
+  engine::GameObject& cameraObj = scene.CreateGameObject("Main Camera");
+  cameraObj.SetTag("MainCamera");
+  cameraObj.AddComponent<engine::Camera>();
+  cameraObj.AddComponent<engine::CameraBrain>().defaultBlend = {engine::CameraBlendDefinition::Style::EaseInOut, 0.8f};
   Main* main = nullptr;
   {
     // Every reference is set before the first component wakes; Main comes last so that it finds
@@ -59,6 +74,8 @@ Main* GameSceneBuilder::Build(engine::Scene& scene) {
     main->_nameReader = &names;
     main->_soundWrapper = &sound;
     main->_vibrationManager = &vibration;
+    main->_characterColoringPresetAsset = presets.get();
+    main->_coloringPresetsKeepAlive = presets;
   }
   return main->StartupFailed() ? nullptr : main;
 }

@@ -13,6 +13,8 @@ class Main;
 // and vibration front ends and, last, Main wired to all of them.
 class GameSceneBuilder {
  public:
+  static constexpr const char* COLORING_PRESETS_PATH = "Participants/Colorings/CharacterColoringPresets";
+
   // Registers the content types the scene needs, builds it and lets it wake. Returns Main, or
   // nothing when the game could not start (the reason is logged).
   static Main* Build(engine::Scene& scene);

@@ -6,7 +6,9 @@
 
 #include "audio/SoundWrapper.h"
 #include "audio/VibrationManager.h"
+#include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/math/Mathf.h"
 #include "engine/sequence/SequenceRunner.h"
 #include "engine/sequence/SequenceWaits.h"
@@ -194,9 +196,12 @@ void Main::ReportLevelEnd() {
   _levelInProgress = false;
 }
 
+void Main::ReleaseUnusedAssets() { scene().EnsureSystem<engine::Assets>().UnloadUnusedAssets(); }
+
 void Main::ProcessLevelFailed() {
   if (_systemService) _systemService->OnLevelFail(true);
   _levelInProgress = false;
+  ReleaseUnusedAssets();
   _levelModel.IncrementFailedContinuousCount();
   ChangeState(GameState::Loading);
 }
@@ -270,6 +275,7 @@ engine::Sequence Main::CompletedLevelSequence() {
   engine::Sequence interstitial = CoShowInterstitialIfNeeded();
   co_await interstitial;
   ReportLevelEnd();
+  ReleaseUnusedAssets();
   _levelModel.ResetFailedContinuousCount();
   _levelManager->NextLevel();
   SaveDataModel& model = _saveData->Model();
@@ -304,6 +310,7 @@ engine::Sequence Main::JumpLevelSequence(int levelIndex) {
   engine::Sequence interstitial = CoShowInterstitialIfNeeded();
   co_await interstitial;
   ReportLevelEnd();
+  ReleaseUnusedAssets();
   _levelModel.ResetFailedContinuousCount();
   _levelManager->JumpLevel(levelIndex);
   _saveData->Model().LevelIndex = _levelManager->CurrentLevelIndex();

@@ -55,6 +55,8 @@ class Main : public engine::Component {
   engine::Ref<SoundWrapper> _soundWrapper;
   engine::Ref<NameReader> _nameReader;
   const CharacterColoringPresetAsset* _characterColoringPresetAsset = nullptr;
+  // Keeps the presets loaded while the asset cache lets go of what nothing holds.
+  std::shared_ptr<const CharacterColoringPresetAsset> _coloringPresetsKeepAlive;
   LevelModel _levelModel;
 
   // Runs before every other component in each phase.
@@ -80,6 +82,7 @@ class Main : public engine::Component {
   void ChangeState(GameState newState);
   void StartLevel();
   void ProcessLevelFailed();
+  void ReleaseUnusedAssets();
   void ReportLevelStart();
   void ReportLevelEnd();
   void StartInterstitialIntervalTimer();
