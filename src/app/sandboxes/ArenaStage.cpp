@@ -29,12 +29,16 @@ class PhysicsOutlines : public Component {
 
 }  // namespace
 
-void BuildArenaStage(Scene& scene, float floorSize) {
+void SetArenaSky(Scene& scene) {
   auto& settings = scene.EnsureSystem<RenderSettings>();
   settings.skybox = RenderSettings::CreateGradientSky({0.25f, 0.45f, 0.85f, 1}, {0.85f, 0.88f, 0.92f, 1},
                                                       {0.35f, 0.33f, 0.3f, 1}, 1.8f);
   settings.RefreshEnvironmentLighting();
   settings.ambientIntensity = 0.65f;
+}
+
+void BuildArenaStage(Scene& scene, float floorSize) {
+  SetArenaSky(scene);
 
   GameObject& sun = scene.CreateGameObject("Sun");
   sun.transform().SetEulerAngles({52, -35, 0});

@@ -12,6 +12,9 @@ namespace Sandboxes {
 // shadows, and a wide floor that is seen and collided with.
 void BuildArenaStage(engine::Scene& scene, float floorSize);
 
+// The arena's gradient sky and ambient light alone.
+void SetArenaSky(engine::Scene& scene);
+
 // The main camera looking along +Z at `target` from `distance` in front, the way the fight is
 // seen from the side (+X is screen right).
 engine::Camera& AddSideCamera(engine::Scene& scene, const engine::Vector3& target, float distance);

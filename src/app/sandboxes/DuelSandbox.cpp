@@ -30,7 +30,7 @@ class DuelSandbox : public Sandbox {
     }
     referee_ = referee;
     bot_ = std::make_unique<Sandboxes::DuelAutoplayBot>(context.scene.EnsureSystem<Screen>(), [this] {
-      const Sandboxes::DuelReferee* r = referee_.Get();
+      Sandboxes::DuelReferee* r = referee_.Get();
       return r ? r->HeadingToNearestFoe() : Vector2::zero();
     });
     return true;

@@ -1,88 +1,75 @@
 #pragma once
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "FightTactics.h"
+#include "FightTally.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/math/Vector.h"
+#include "engine/sequence/Sequence.h"
+#include "game/match/GameState.h"
 
 namespace engine {
 class Scene;
-class TargetGroup;
-}  // namespace engine
+}
 
 namespace Game {
 class InputController;
-class ParticipantController;
-class PlayerController;
+class Level;
+struct CharacterColoringPresetAsset;
 }  // namespace Game
-
-namespace MeshVoxelization {
-class DestructibleVoxelParts;
-}
 
 namespace Sandboxes {
 
-// One fighter in the ring and what the referee counts for it.
-struct DuelEntrant {
-  engine::Ref<Game::ParticipantController> controller;
-  std::string name;
-  std::set<const MeshVoxelization::DestructibleVoxelParts*> ownParts;  // the parts it was born with
-  float standingSpineHeight = 1.0f;
-};
-
-// Drives the fighters every frame and physics step, watches the bodies, keeps the camera on
-// everyone still standing and calls the result.
+// Runs one level as a duel: sets it up, puts it in play, drives it every frame and physics step
+// the way the game does, and reads the level's own result, adding a time limit and the counts a
+// duel reports.
 class DuelReferee : public engine::Component {
  public:
   static constexpr float kTimeLimit = 120.0f;  // s of game time before the duel is called a draw
 
-  std::vector<DuelEntrant> entrants;  // the player first
-  engine::Ref<engine::TargetGroup> cameraTargets;
-  int partsBroken = 0;
-  int limbsCut = 0;
-  long livingSteps = 0;
-  long uprightSteps = 0;
+  engine::Ref<Game::Level> level;
+  std::shared_ptr<const Game::CharacterColoringPresetAsset> presets;
+  std::vector<std::string> opponentNames;
   std::string winner;
   float endedAt = -1.0f;
 
-  Game::PlayerController* Player() const;
   bool Decided() const { return endedAt >= 0.0f; }
-  // Living fighters with the spine above half its standing height, in percent of their steps.
-  float UprightPercent() const;
-  // Parts now on a fighter that it was not born with: pieces it took in.
-  int PartsAbsorbed() const;
-  int LivingVoxels(const DuelEntrant& e) const;
+  // True once the level has spawned its fighters.
+  bool Ready() const { return ready_; }
   // "duel: winner=... upright=..." as a headless run prints it.
   std::string Summary() const;
-  // Screen direction from the player to the nearest living opponent (away when too close), a
-  // little upwards; zero when there is nobody to fight.
-  engine::Vector2 HeadingToNearestFoe() const;
+  // Where the bot drags: see FightTactics.
+  engine::Vector2 HeadingToNearestFoe();
+  const FightTally& Tally() const { return tally_; }
 
-  // Counts broken parts and cut limbs and puts every bone of every fighter in the camera's frame.
-  void Watch();
-
+  DuelReferee();
   ~DuelReferee() override;
   void Awake() override;
+  void Start() override;
   void Update() override;
   void FixedUpdate() override;
   void OnDestroy() override;
 
  private:
-  void CountUpright();
+  engine::Sequence SetUp();
   void Judge();
 
   std::unique_ptr<Game::InputController> input_;
+  std::unique_ptr<Game::GameStateMachine> state_;
+  FightTally tally_;
+  FightTactics tactics_;
+  bool ready_ = false;
 };
 
 // The opponents' template when the caller names none.
 inline constexpr const char* kDefaultOpponentTemplate = "Participants/Enemy";
 
-// Builds the flat arena with the player and `opponents` (1 to 3) copies of `opponentTemplate`
-// (a fighter template with an enemy controller), the parts pool, the hit stopper and a camera
-// framing every fighter's bones, and starts the fight. Returns the referee, or null with the reason.
+// Builds the flat arena as a level with the player and `opponents` (1 to 3) copies of
+// `opponentTemplate` (a fighter template with an enemy controller) and the level's camera rig,
+// and sets it up; the fighters start at the first touch. Returns the referee, or null with the reason.
 DuelReferee* BuildDuelScene(engine::Scene& scene, int opponents, std::string& error,
                             const std::string& opponentTemplate = kDefaultOpponentTemplate);
 
