@@ -95,19 +95,7 @@ int main(int argc, char** argv) {
       return kExitFailure;
     }
     windowInput = std::make_unique<engine::WindowInput>(*window);
-  } else if (!cl.screenshotFile.empty() || !cl.recordDir.empty()) {
-    offscreen = engine::OffscreenPresenter::Create(engine::Window::kDefaultWidth, engine::Window::kDefaultHeight,
-                                                   captureSettings, error);
-    if (!offscreen) {
-      std::fprintf(stderr, "crumbleduel: cannot render offscreen: %s\n", error.c_str());
-      return kExitFailure;
-    }
   }
-  engine::FramePresenter* presenter = windowPresenter ? static_cast<engine::FramePresenter*>(windowPresenter.get())
-                                                      : offscreen.get();
-  const engine::FrameCapture* capture = windowPresenter ? &windowPresenter->capture()
-                                        : offscreen     ? &offscreen->capture()
-                                                        : nullptr;
 
   if (!cl.dataDir.empty()) engine::DataFolder::SetOverride(cl.dataDir);
   std::unique_ptr<engine::ScriptedInputSource> script;
@@ -132,6 +120,20 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   if (windowInput) windowInput->AttachScreen(&scene.EnsureSystem<engine::Screen>());
+  // Offscreen pictures are drawn at the screen the headless run lays out for.
+  if (headless && (!cl.screenshotFile.empty() || !cl.recordDir.empty())) {
+    const auto& screen = scene.EnsureSystem<engine::Screen>();
+    offscreen = engine::OffscreenPresenter::Create(screen.width(), screen.height(), captureSettings, error);
+    if (!offscreen) {
+      std::fprintf(stderr, "crumbleduel: cannot render offscreen: %s\n", error.c_str());
+      return kExitFailure;
+    }
+  }
+  engine::FramePresenter* presenter = windowPresenter ? static_cast<engine::FramePresenter*>(windowPresenter.get())
+                                                      : offscreen.get();
+  const engine::FrameCapture* capture = windowPresenter ? &windowPresenter->capture()
+                                        : offscreen     ? &offscreen->capture()
+                                                        : nullptr;
   if (offscreen) offscreen->AttachScene(scene);
   engine::AppContext context{scene, cl, content, cl.dataDir};
   auto sandbox = factory->second();

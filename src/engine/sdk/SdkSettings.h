@@ -55,10 +55,12 @@ struct SdkSettings {
     ReviewErrorCode launchError = ReviewErrorCode::NoError;
   } review;
 
+  // Headless runs lay out for the desktop window's portrait screen, so a recorded or screenshot
+  // run plays the same fight as one that draws nothing.
   struct ScreenSize {
-    int width = 1080;
-    int height = 2340;
-    float dpi = 420.0f;
+    int width = 540;
+    int height = 960;
+    float dpi = 160.0f;
   } screen;
 
   // Parses settings JSON text; on a malformed text or a bad key returns nothing and sets `error`
