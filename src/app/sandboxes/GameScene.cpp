@@ -2,6 +2,7 @@
 // finished level; with --autoplay our bot plays the player's fighter level after level.
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "DuelAutoplayBot.h"
@@ -80,6 +81,9 @@ class GameScene : public engine::Sandbox {
     if (!main) return false;
     // The debug jump, taken before the first level loads.
     if (context.options.level) main->JumpLevel(*context.options.level);
+    // Balance runs replay a level as a player would after a streak of failures.
+    for (int i = 0; i < context.options.failures; ++i) main->_levelModel.IncrementFailedContinuousCount();
+    levels_ = context.options.levels;
     reporter_ = &context.scene.CreateGameObject("LevelReporter").AddComponent<LevelReporter>();
     reporter_->main = main;
     bot_ = std::make_unique<Sandboxes::DuelAutoplayBot>(context.scene.EnsureSystem<engine::Screen>(), [this] {
@@ -95,10 +99,16 @@ class GameScene : public engine::Sandbox {
 
   engine::InputSource* AutoplayInput() override { return bot_.get(); }
 
+  bool Finished() const override {
+    const LevelReporter* r = reporter_.Get();
+    return levels_ && r && r->finishedLevels >= *levels_;
+  }
+
  private:
   engine::Ref<LevelReporter> reporter_;
   std::unique_ptr<Sandboxes::DuelAutoplayBot> bot_;
   Sandboxes::FightTactics tactics_;
+  std::optional<int> levels_;
 };
 
 engine::SandboxRegistry::Registrar reg("game", [] { return std::make_unique<GameScene>(); });

@@ -23,6 +23,7 @@ std::string CommandLine::Usage() {
          "                   [--seconds S | --frames N] [--autoplay] [--input-script FILE]\n"
          "                   [--screenshot FILE --at S] [--record DIR --fps F] [--sandbox NAME]\n"
          "                   [--opponents N] [--opponent TEMPLATE] [--break-force F] [--log-file FILE]\n"
+         "                   [--levels N] [--failures N]\n"
          "                   [--sdk-settings FILE] [--offline] [--verbose] [--help]\n";
 }
 
@@ -68,6 +69,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       {"--opponents", number(cl.opponents)},
       {"--opponent", text(cl.opponent)},
       {"--break-force", optionalNumber(cl.breakForce)},
+      {"--levels", optionalNumber(cl.levels)},
+      {"--failures", number(cl.failures)},
   };
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -105,6 +108,14 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
   }
   if (cl.recordFps <= 0) {
     error = "flag --fps: must be above 0";
+    return std::nullopt;
+  }
+  if (cl.levels && *cl.levels < 1) {
+    error = "flag --levels: must be at least 1";
+    return std::nullopt;
+  }
+  if (cl.failures < 0) {
+    error = "flag --failures: must not be negative";
     return std::nullopt;
   }
   if (cl.opponents < 1 || cl.opponents > 3) {

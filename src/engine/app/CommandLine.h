@@ -27,6 +27,8 @@ struct CommandLine {
   bool offline = false;
   bool verbose = false;
   int opponents = 1;
+  std::optional<int> levels;  // the game ends the run after this many finished levels
+  int failures = 0;           // the game starts as after this many failures in a row
   std::string opponent;  // template of the duel's opponents; empty: the scene's own
   std::optional<float> breakForce;
   bool help = false;
