@@ -26,14 +26,14 @@ SHIELD = "Participants/Enemy_Shield"
 NEEDLE = "Participants/Enemy_NeedleShield"
 
 # Floor shapes: lists of raised blocks (centre x as a share of the half width, width m, height m)
-# on top of the flat floor.
+# on top of the flat floor. A fighter walks up a step of a hand's height; a knee-high one stops it.
 SHAPES = {
     "flat": [],
-    "step_left": [(-0.62, 4.0, 0.35)],
-    "step_right": [(0.62, 4.0, 0.35)],
-    "hill": [(0.0, 3.0, 0.3)],
-    "ends": [(-0.85, 2.5, 0.45), (0.85, 2.5, 0.45)],
-    "stairs": [(0.45, 2.0, 0.2), (0.75, 2.0, 0.4)],
+    "step_left": [(-0.62, 4.0, 0.12)],
+    "step_right": [(0.62, 4.0, 0.12)],
+    "hill": [(0.0, 3.0, 0.1)],
+    "ends": [(-0.85, 2.5, 0.16), (0.85, 2.5, 0.16)],
+    "stairs": [(0.45, 2.0, 0.08), (0.75, 2.0, 0.16)],
 }
 
 # (width, shape, player x, [(template, x, scale), ...]) for levels 1..50. Boss levels (5, 10, ...)

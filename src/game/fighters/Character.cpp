@@ -68,7 +68,13 @@ void Character::Initialize(float reinforcementRateMultiplier, float weaponDamage
     if (auto* mount = GetComponentInChildren<MeshVoxelization::DestructibleVoxelBodyMount>()) _headVoxelBone = mount->HeadBone();
 
   _initialScale = _targetMaxScale = transform().lossyScale().x;
-  _initialRotation = transform().rotation();
+  // The heading the body was placed with, in the root joint's terms (0 when placed unturned).
+  const engine::Quaternion placed = transform().rotation();
+  _initialHeading = 0.0f;
+  if (placed != engine::Quaternion::identity()) {
+    const Vector3 forward = placed * Vector3::forward();
+    _initialHeading = 180.0f - (std::atan2(forward.z, forward.x) * Mathf::Rad2Deg + 90.0f);
+  }
   _scaleChaser.Sync(_initialScale);
   _scale01Rate = 0.0f;
   _currentScale = _initialScale;
@@ -235,17 +241,20 @@ void Character::Move(Vector3 axis) {
   _isMoving = true;
 }
 
-// `dir` is a world direction; the root joint's target is relative to the rotation the body was
-// placed with (a spawn point turned to face the arena turns the body with it).
-void Character::SetRotationByDirection(Vector3 worldDir) {
-  const Vector3 dir = engine::Quaternion::Inverse(_initialRotation) * worldDir;
+void Character::SetRotationByDirection(Vector3 dir) {
   float heading = 180.0f - (std::atan2(dir.z, dir.x) * Mathf::Rad2Deg + 90.0f);
   SetRotation(engine::Quaternion::Euler(heading, 0.0f, 0.0f));
 }
 
+// `rot` turns the fighter about the root joint's up axis to a heading in the world; the joint's
+// target is relative to the heading the body was placed with (a spawn point turned towards the
+// arena turns the body with it).
 void Character::SetRotation(engine::Quaternion rot) {
   auto* ragdoll = _destructibleVoxelRagdoll.Get();
-  if (auto* controller = ragdoll ? ragdoll->ActiveRagdollController() : nullptr) controller->SetRootRotation(rot);
+  auto* controller = ragdoll ? ragdoll->ActiveRagdollController() : nullptr;
+  if (!controller) return;
+  if (_initialHeading != 0.0f) rot = rot * engine::Quaternion::Euler(-_initialHeading, 0.0f, 0.0f);
+  controller->SetRootRotation(rot);
 }
 
 void Character::JumpPositionAndStop(Vector3 p) {

@@ -130,7 +130,7 @@ class Character : public engine::Component {
 
   void Move(engine::Vector3 axis);
   void NoOperation() { _isMoving = false; }
-  void SetRotationByDirection(engine::Vector3 worldDir);
+  void SetRotationByDirection(engine::Vector3 dir);
   void SetRotation(engine::Quaternion rot);
   void JumpPositionAndStop(engine::Vector3 p);
   void MoveIKTargets(const std::vector<MoveIKTargetInfo>& infos);
@@ -179,8 +179,8 @@ class Character : public engine::Component {
   float _lastHitStopStartTime = engine::Mathf::NegativeInfinity;
   float _weaponDamageMultiplier = 0.0f;
   float _initialScale = 1.0f;
-  // The body's rotation when it was placed: the root joint turns relative to it.
-  engine::Quaternion _initialRotation = engine::Quaternion::identity();
+  // The heading the body was placed with: the root joint turns relative to it.
+  float _initialHeading = 0.0f;
   float _targetMaxScale = 1.0f;
   int _participantsNum = 1;
   bool _isInitialized = false;
