@@ -34,6 +34,7 @@
 #include "engine/render/SceneRenderer.h"
 #include "game/fighters/Character.h"
 #include "game/fighters/ParticipantController.h"
+#include "game/match/Level.h"
 #include "voxel/DestructibleVoxelSkinnedMesh.h"
 
 namespace {
@@ -177,7 +178,7 @@ struct Duel {
     state.counters["bodies"] = world->bodyCount();
     state.counters["awake_bodies"] = s.awakeBodies;
     state.counters["contact_manifolds"] = s.contactManifolds;
-    state.counters["parts_broken"] = referee->partsBroken;
+    state.counters["parts_broken"] = referee->Tally().PartsBroken();
   }
 };
 
@@ -266,7 +267,7 @@ BENCHMARK(BM_DuelPhysicsStep)->ArgName("drawn")->Arg(0)->Arg(1)->Unit(benchmark:
 void BM_DuelBurstFrames(benchmark::State& state) {
   Duel duel;
   if (!duel.Start(state)) return;
-  Game::ParticipantController* victim = duel.referee->entrants[1].controller.Get();
+  Game::ParticipantController* victim = duel.referee->level.Get()->EnemyAIControllers()[0].Get();
   MeshVoxelization::DestructibleVoxelSkinnedMesh* body = victim->ControlCharacter()->ControlDestructibleVoxelSkinnedMesh();
   double t0 = ThreadMs();
   body->Dead();

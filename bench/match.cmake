@@ -5,4 +5,6 @@ target_sources(bench_match PRIVATE
   ${PROJECT_SOURCE_DIR}/src/app/ContentTypes.cpp
   ${PROJECT_SOURCE_DIR}/src/app/sandboxes/ArenaStage.cpp
   ${PROJECT_SOURCE_DIR}/src/app/sandboxes/DuelAutoplayBot.cpp
-  ${PROJECT_SOURCE_DIR}/src/app/sandboxes/DuelScene.cpp)
+  ${PROJECT_SOURCE_DIR}/src/app/sandboxes/DuelScene.cpp
+  ${PROJECT_SOURCE_DIR}/src/app/sandboxes/FightTactics.cpp
+  ${PROJECT_SOURCE_DIR}/src/app/sandboxes/FightTally.cpp)

@@ -44,61 +44,61 @@ TABLE = [
     (10, "flat", -1.6, [(FIST, 1.6, 0.9)]),
     (11, "hill", -2.0, [(FIST, 2.0, 1.0)]),
     (12, "flat", -2.0, [(FIST, 1.8, 1.0)]),
-    (12, "flat", -2.0, [(FIST, 2.0, 1.5)]),
+    (12, "flat", -2.0, [(FIST, 2.0, 1.25)]),
     # 6-10: two opponents arrive, the first sword
     (12, "step_right", -2.0, [(FIST, 1.4, 0.8), (FIST, 2.8, 0.8)]),
     (12, "flat", -2.0, [(SWORD, 2.0, 0.9)]),
     (13, "ends", -2.2, [(FIST, 1.6, 0.9), (FIST, 3.0, 0.8)]),
     (13, "hill", -2.2, [(SWORD, 1.8, 0.9), (FIST, 3.2, 0.8)]),
-    (13, "flat", -2.2, [(FIST, 2.2, 1.7)]),
+    (13, "flat", -2.2, [(FIST, 2.2, 1.3)]),
     # 11-15: spears
     (13, "step_left", -2.0, [(FIST, 1.6, 1.0), (FIST, 3.0, 0.9)]),
     (13, "flat", -2.0, [(SPEAR, 2.0, 0.9)]),
     (14, "stairs", -2.4, [(SWORD, 1.6, 0.9), (FIST, 3.0, 1.0)]),
     (14, "hill", -2.4, [(SPEAR, 1.8, 0.9), (FIST, 3.2, 0.9)]),
-    (14, "flat", -2.4, [(SWORD, 2.2, 1.7)]),
+    (14, "flat", -2.4, [(SWORD, 2.2, 1.3)]),
     # 16-20: shields
     (14, "ends", -2.4, [(FIST, 1.4, 1.0), (FIST, 2.8, 1.0)]),
     (14, "flat", -2.4, [(SHIELD, 2.0, 1.0)]),
     (15, "step_right", -2.6, [(SHIELD, 1.8, 0.9), (FIST, 3.2, 0.9)]),
     (15, "hill", -2.6, [(SPEAR, 1.6, 0.9), (SWORD, 3.0, 0.9)]),
-    (15, "flat", -2.6, [(FIST, 2.2, 1.9)]),
+    (15, "flat", -2.6, [(FIST, 2.2, 1.35)]),
     # 21-25: three opponents for the first time
     (15, "flat", -2.6, [(FIST, 1.4, 0.8), (FIST, 2.6, 0.8), (FIST, 3.8, 0.8)]),
     (15, "stairs", -2.6, [(SWORD, 1.8, 1.0), (SHIELD, 3.2, 0.9)]),
     (16, "ends", -2.8, [(NEEDLE, 2.0, 0.9)]),
     (16, "hill", -2.8, [(FIST, 1.4, 0.9), (SPEAR, 2.8, 0.8), (FIST, 4.0, 0.8)]),
-    (16, "flat", -2.8, [(SPEAR, 2.4, 1.8)]),
+    (16, "flat", -2.8, [(SPEAR, 2.4, 1.35)]),
     # 26-30
     (16, "step_left", -2.8, [(SWORD, 1.6, 0.9), (SWORD, 3.0, 0.9)]),
     (16, "flat", -2.8, [(NEEDLE, 1.8, 0.9), (FIST, 3.2, 1.0)]),
     (16, "hill", -2.8, [(FIST, 1.4, 0.8), (SHIELD, 2.8, 0.8), (FIST, 4.0, 0.8)]),
     (17, "stairs", -3.0, [(SPEAR, 1.8, 1.0), (SWORD, 3.2, 0.9)]),
-    (17, "flat", -3.0, [(SHIELD, 2.4, 1.9)]),
+    (17, "flat", -3.0, [(SHIELD, 2.4, 1.4)]),
     # 31-35
     (17, "ends", -3.0, [(FIST, 1.4, 0.9), (FIST, 2.6, 0.9), (SWORD, 3.8, 0.8)]),
     (17, "flat", -3.0, [(NEEDLE, 1.8, 1.0), (SPEAR, 3.2, 0.9)]),
     (17, "step_right", -3.0, [(SWORD, 1.6, 0.9), (SHIELD, 2.8, 0.8), (FIST, 4.0, 0.8)]),
     (18, "hill", -3.0, [(SPEAR, 1.8, 1.0), (NEEDLE, 3.2, 0.9)]),
-    (18, "flat", -3.0, [(NEEDLE, 2.4, 1.9)]),
+    (18, "flat", -3.0, [(NEEDLE, 2.4, 1.4)]),
     # 36-40
     (18, "flat", -3.0, [(FIST, 1.4, 1.0), (SWORD, 2.6, 0.9), (SPEAR, 3.8, 0.8)]),
     (18, "stairs", -3.0, [(SHIELD, 1.8, 1.0), (SWORD, 3.2, 1.0)]),
     (18, "ends", -3.0, [(NEEDLE, 1.6, 0.9), (FIST, 2.8, 0.9), (FIST, 4.0, 0.9)]),
     (18, "hill", -3.0, [(SPEAR, 1.6, 1.0), (SPEAR, 3.0, 1.0)]),
-    (18, "flat", -3.0, [(SWORD, 2.4, 2.1)]),
+    (18, "flat", -3.0, [(SWORD, 2.4, 1.45)]),
     # 41-45
     (18, "step_left", -3.0, [(SWORD, 1.4, 0.9), (SHIELD, 2.6, 0.9), (SPEAR, 3.8, 0.9)]),
     (18, "flat", -3.0, [(NEEDLE, 1.8, 1.0), (NEEDLE, 3.2, 1.0)]),
     (18, "hill", -3.0, [(FIST, 1.4, 1.1), (SWORD, 2.6, 1.0), (SHIELD, 3.8, 0.9)]),
     (18, "stairs", -3.0, [(SPEAR, 1.6, 1.1), (NEEDLE, 3.0, 1.0)]),
-    (18, "flat", -3.0, [(SPEAR, 2.4, 2.1)]),
+    (18, "flat", -3.0, [(SPEAR, 2.4, 1.5)]),
     # 46-50
     (18, "ends", -3.0, [(SWORD, 1.4, 1.0), (SPEAR, 2.6, 1.0), (NEEDLE, 3.8, 0.9)]),
     (18, "flat", -3.0, [(SHIELD, 1.6, 1.1), (SWORD, 3.0, 1.1)]),
     (18, "step_right", -3.0, [(NEEDLE, 1.4, 1.0), (SHIELD, 2.6, 1.0), (SWORD, 3.8, 1.0)]),
     (18, "hill", -3.0, [(SWORD, 1.4, 1.1), (SPEAR, 2.6, 1.1), (NEEDLE, 3.8, 1.0)]),
-    (18, "flat", -3.0, [(NEEDLE, 2.4, 2.3)]),
+    (18, "flat", -3.0, [(NEEDLE, 2.4, 1.55)]),
 ]
 
 
@@ -160,7 +160,7 @@ def main():
     assert len(TABLE) == 50
     for i, (width, shape, player_x, opponents) in enumerate(TABLE, start=1):
         boss = i % 5 == 0
-        assert boss == (len(opponents) == 1 and opponents[0][2] >= 1.5), f"level {i}: boss levels have one large opponent"
+        assert boss == (len(opponents) == 1 and opponents[0][2] >= 1.25), f"level {i}: boss levels have one large opponent"
         path = os.path.join(LEVELS_DIR, f"Level_{i:03d}.json")
         with open(path, "w") as f:
             json.dump(level(i, width, shape, player_x, opponents), f, indent=2)

@@ -26,7 +26,7 @@ class DuelAutoplayBot : public engine::InputSource {
   static constexpr double kStartDelay = 0.5;  // s before the first press
   static constexpr double kHoldTime = 1.6;    // s a press lasts
   static constexpr double kRestTime = 0.25;   // s between presses
-  static constexpr float kDragReach = 0.12f;  // of the screen's width and height, how far the finger drags
+  static constexpr float kDragReach = 0.3f;  // of the screen's width and height, how far the finger drags
 
   const engine::Screen& screen_;
   Heading heading_;

@@ -16,7 +16,6 @@
 #include "game/fighters/PlayerController.h"
 #include "game/flow/ABTestParameters.h"
 #include "game/match/Level.h"
-#include "game/match/MatchTypes.h"
 #include "utilities/InputController.h"
 #include "utilities/ServiceLocator.h"
 
@@ -176,7 +175,6 @@ DuelReferee* BuildDuelScene(Scene& scene, int opponents, std::string& error, con
     error = "--opponents must be 1, 2 or 3, not " + std::to_string(opponents);
     return nullptr;
   }
-  Game::RegisterMatchTypes();
   SetArenaSky(scene);
   GameObject& cameraObj = scene.CreateGameObject("Main Camera");
   cameraObj.SetTag("MainCamera");
@@ -200,8 +198,13 @@ DuelReferee* BuildDuelScene(Scene& scene, int opponents, std::string& error, con
     error = "cannot place " + opponentTemplate + ": " + assets.lastError();
     return nullptr;
   }
+  const bool isFighter = probe->GetComponent<ParticipantController>() != nullptr;
   const bool isOpponent = probe->GetComponent<Game::EnemyAIController>() != nullptr;
   scene.DestroyImmediate(*probe);
+  if (!isFighter) {
+    error = opponentTemplate + " has no participant controller with a character";
+    return nullptr;
+  }
   if (!isOpponent) {
     error = opponentTemplate + " is no opponent: its controller is not a Game::EnemyAIController";
     return nullptr;

@@ -20,7 +20,7 @@ class FightTactics {
                           const std::vector<const Game::ParticipantController*>& opponents, float time);
 
  private:
-  static constexpr float kStrikingDistance = 0.5f;  // m between spines the bot keeps at least
+  static constexpr float kStrikingDistance = 0.2f;  // m between spines the bot keeps at least
   static constexpr float kSampleInterval = 0.5f;    // s between looks at the fighter's blocks
   static constexpr float kHeavyLoss = 0.04f;        // share of its blocks lost in one interval that sends it back
   static constexpr float kRetreatTime = 0.6f;       // s it backs off

@@ -5,6 +5,7 @@
 #include "engine/camera/CameraBrain.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Scene.h"
+#include "engine/device/Screen.h"
 #include "engine/render/Camera.h"
 
 namespace engine {
@@ -42,8 +43,12 @@ void CameraSystem::AfterLateUpdate() {
   CameraBrain& lead = *brains_.front();
   const Time& time = scene().time();
   const float dt = lead.ignoreTimeScale ? time.unscaledDeltaTime() : time.deltaTime();
+  // Framed for the screen the game lays out for, whether or not a frame is drawn: what the
+  // cameras look at must not depend on a picture being taken.
   const Camera* camera = lead.GetComponent<Camera>();
-  const float aspect = camera ? camera->aspect() : 16.0f / 9.0f;
+  float aspect = camera ? camera->aspect() : 16.0f / 9.0f;
+  if (const Screen* screen = scene().GetSystem<Screen>(); screen && screen->width() > 0 && screen->height() > 0)
+    aspect = static_cast<float>(screen->width()) / static_cast<float>(screen->height());
 
   std::vector<VirtualCamera*> vcams = virtualCameras();
   for (VirtualCamera* v : vcams)

@@ -5,15 +5,19 @@
 #include "audio/VibrationManager.h"
 #include "engine/assets/Assets.h"
 #include "engine/camera/CameraBrain.h"
+#include "engine/content/EngineTypes.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "game/fighters/CharacterColoringPresetAsset.h"
+#include "game/fighters/CharacterTypes.h"
+#include "game/fighters/FighterTypes.h"
 #include "game/flow/FlowTypes.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/Main.h"
 #include "game/flow/NameReader.h"
 #include "game/match/MatchTypes.h"
+#include "ragdoll/RagdollTypes.h"
 #include "services/AdService.h"
 #include "services/HiddenCommand.h"
 #include "services/ScalabilityAdWrapperLauncher.h"
@@ -21,13 +25,25 @@
 #include "services/SystemService.h"
 #include "ui/UIManager.h"
 #include "utilities/ServiceLocator.h"
+#include "utilities/UtilityTypes.h"
+#include "voxel/VoxelTypes.h"
 
 namespace Game {
 
-Main* GameSceneBuilder::Build(engine::Scene& scene) {
+void GameSceneBuilder::RegisterContentTypes() {
+  engine::RegisterEngineTypes();
+  ActiveRagdoll::RegisterRagdollTypes();
+  MeshVoxelization::RegisterVoxelTypes();
+  Utilities::RegisterUtilityTypes();
+  RegisterFighterTypes();
+  RegisterCharacterTypes();
   Orvane::HyperCasual::RegisterServicesTypes();
   RegisterMatchTypes();
   RegisterFlowTypes();
+}
+
+Main* GameSceneBuilder::Build(engine::Scene& scene) {
+  RegisterContentTypes();
   auto presets = scene.EnsureSystem<engine::Assets>().LoadData<CharacterColoringPresetAsset>(COLORING_PRESETS_PATH);
   if (!presets) {
     engine::Log::Error("[GameSceneBuilder] cannot load the colouring presets " + std::string(COLORING_PRESETS_PATH));

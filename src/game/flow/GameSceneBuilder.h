@@ -15,6 +15,9 @@ class GameSceneBuilder {
  public:
   static constexpr const char* COLORING_PRESETS_PATH = "Participants/Colorings/CharacterColoringPresets";
 
+  // Registers every type the game's content names, from the engine's components up to the
+  // game's own (registering twice does nothing).
+  static void RegisterContentTypes();
   // Registers the content types the scene needs, builds it and lets it wake. Returns Main, or
   // nothing when the game could not start (the reason is logged).
   static Main* Build(engine::Scene& scene);

@@ -159,7 +159,6 @@ void Level::RespawnPlayer(const LevelAttribute& attribute, const CharacterColori
 }
 
 void Level::CompleteSetUp(const LevelAttribute& attribute) {
-  engine::Log::Info("DEBUG CompleteSetUp " + gameObject().name());
   float totalScale = 0.0f;
   for (const auto& ref : _participantControllers)
     if (ParticipantController* p = ref.Get()) totalScale += p->ControlCharacter()->InitialScale();
@@ -222,7 +221,6 @@ void Level::ManualUpdate(GameStateMachine& stateMachine, InputController& inputC
     _needsPlayStartFlagWatcher->Watch(inputController.IsDown());
     if (_needsPlayStartFlagWatcher->IsFlagged()) {
       _playStarted = true;
-      engine::Log::Info("DEBUG play started");
       for (const auto& ref : _participantControllers)
         if (ParticipantController* p = ref.Get()) p->StartPlay();
       if (UIManager* ui = _uiManager.Get()) ui->HideLevelStartPrompt();

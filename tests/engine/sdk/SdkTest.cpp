@@ -28,9 +28,9 @@ TEST(SdkSettings, DefaultsAndEveryKeyRead) {
   auto defaults = SdkSettings::FromText("{}", "s.json", error);
   ASSERT_TRUE(defaults) << error;
   EXPECT_EQ(defaults->countryCode, "US");
-  EXPECT_EQ(defaults->screen.width, 1080);
-  EXPECT_EQ(defaults->screen.height, 2340);
-  EXPECT_EQ(defaults->screen.dpi, 420.0f);
+  EXPECT_EQ(defaults->screen.width, 540);
+  EXPECT_EQ(defaults->screen.height, 960);
+  EXPECT_EQ(defaults->screen.dpi, 160.0f);
 
   auto s = SdkSettings::FromText(R"({"countryCode": "CN", "privacyPolicyUrl": "https://example.org/p",
       "ads": {"initDelaySeconds": 2, "interstitialLoadFailures": ["NoFill", "Timeout"], "neverClose": true,

@@ -9,6 +9,7 @@
 #include "game/flow/ABTestParameters.h"
 #include "game/flow/FlowTypes.h"
 #include "game/flow/LevelListAsset.h"
+#include "game/flow/GameSceneBuilder.h"
 #include "game/flow/LevelManager.h"
 #include "game/match/MatchTypes.h"
 #include "game/match/SampleLevel.h"
@@ -22,8 +23,7 @@ struct ManagerScene {
   engine::Assets& assets = scene.EnsureSystem<engine::Assets>();
   Game::LevelManager* manager = nullptr;
   explicit ManagerScene(const std::filesystem::path& content = flowtest::ContentDir()) {
-    Game::RegisterMatchTypes();
-    Game::RegisterFlowTypes();
+    Game::GameSceneBuilder::RegisterContentTypes();
     Utilities::ServiceLocator::Clear();
     assets.SetRoot(content);
     auto& obj = scene.CreateGameObject("LevelManager");

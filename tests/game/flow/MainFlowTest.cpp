@@ -236,6 +236,8 @@ struct ScriptedContent {
     fs::create_directories(root / "Levels");
     fs::copy(flowtest::ContentDir() / "Orvane", root / "Orvane", fs::copy_options::recursive);
     fs::copy(flowtest::ContentDir() / "Names", root / "Names", fs::copy_options::recursive);
+    fs::create_directories(root / "Participants");
+    fs::copy(flowtest::ContentDir() / "Participants" / "Colorings", root / "Participants" / "Colorings", fs::copy_options::recursive);
     std::ofstream(root / "LevelList" / "LevelList_20230614_50_3.json")
         << R"({"ContainsBossLevel": true, "OverrideSkyboxMaterials": [""], "BossColorings": ["Red"],
               "LevelDataList": [{"Level": "T1", "ReinforceRate": 1.5}, {"Level": "T2"}, {"Level": "T3"}]})";
