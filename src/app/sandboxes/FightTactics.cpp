@@ -14,11 +14,12 @@ Vector2 FightTactics::Heading(const Game::ParticipantController* player,
                               const std::vector<const Game::ParticipantController*>& opponents, float time) {
   if (!player || player->IsDead()) return Vector2::zero();
   const engine::Vector3 me = player->ControlCharacter()->SpinePosition();
-  float best = 1e9f, dx = 0.0f;
+  float best = 1e9f, dx = 0.0f, dy = 0.0f;
   for (const Game::ParticipantController* p : opponents) {
     if (!p || p->IsDead()) continue;
-    float d = p->ControlCharacter()->SpinePosition().x - me.x;
-    if (std::fabs(d) < best) best = std::fabs(d), dx = d;
+    const engine::Vector3 foe = p->ControlCharacter()->SpinePosition();
+    float d = foe.x - me.x;
+    if (std::fabs(d) < best) best = std::fabs(d), dx = d, dy = foe.y - me.y;
   }
   if (best >= 1e9f) return Vector2::zero();
 
@@ -33,7 +34,9 @@ Vector2 FightTactics::Heading(const Game::ParticipantController* player,
   float towards = dx >= 0.0f ? 1.0f : -1.0f;
   // Chest to chest no fist can swing: step back to striking distance first.
   if (best < kStrikingDistance || time < retreatUntil_) towards = -towards;
-  return {towards, 0.15f};
+  // A fighter that has grown far above its foe swings over its head: lean down onto it.
+  const float lift = dy < -kReachDrop ? -0.4f : 0.15f;
+  return {towards, lift};
 }
 
 }  // namespace Sandboxes
