@@ -165,4 +165,22 @@ TEST_F(TemplateTest, DataAssetsAndPathsStayInsideTheRoot) {
   EXPECT_FALSE(assets_->Resolve("/etc/passwd"));
 }
 
+TEST_F(TemplateTest, UnloadingLetsGoOfWhatNobodyHoldsAndKeepsWhatSomebodyDoes) {
+  Write("Held.json", R"({"spring": 1})");
+  Write("Dropped.json", R"({"spring": 2})");
+  Write("Parts/Thing.json", R"({"name": "Thing"})");
+  auto held = assets_->LoadData<Tuning>("Held");
+  ASSERT_TRUE(assets_->LoadData<Tuning>("Dropped"));
+  ASSERT_NE(assets_->Instantiate("Parts/Thing"), nullptr);
+  // The three parsed documents and the dropped record go; the held record stays.
+  EXPECT_EQ(assets_->UnloadUnusedAssets(), 4);
+  EXPECT_EQ(assets_->CachedCount(), 1u);
+  EXPECT_EQ(assets_->LoadData<Tuning>("Held"), held);  // still the same record
+  // A released one reads again from its file.
+  Write("Dropped.json", R"({"spring": 3})");
+  auto again = assets_->LoadData<Tuning>("Dropped");
+  ASSERT_TRUE(again);
+  EXPECT_FLOAT_EQ(again->spring, 3.0f);
+}
+
 }  // namespace
