@@ -62,6 +62,7 @@ class Character : public engine::Component {
 
   static constexpr const char* CHARACTER_BOUNDS_TAG = "CharacterBounds";
   static constexpr const char* IS_ATTACKING_PARAMETER = "IsAttacking";
+  static constexpr const char* IS_MOVING_PARAMETER = "IsMoving";
 
   // Authored: name plate.
   engine::Ref<engine::GameObject> _namePlateAnchor;

@@ -42,7 +42,7 @@ void ParticipantController::ManualFixedUpdate() {
   Character* character = _character.Get();
   if (!character) return;
   character->ManualFixedUpdate();
-  if (_enabledAutoShakeArm) ShakeArms();
+  if (_enabledAutoShakeArm && !_isPaused) ShakeArms();
 }
 
 bool ParticipantController::IsDead() const {
@@ -73,20 +73,24 @@ void ParticipantController::SetParticipantsNum(int n) {
   if (Character* character = _character.Get()) character->SetParticipantsNum(n);
 }
 
+// A paused fighter stands: the walk cycle, even slowed, would carry it across the floor.
 void ParticipantController::PausePlay() {
   _isPaused = true;
-  SetAnimationSpeed(_pausedAnimationSpeed);
+  SetAnimation(_pausedAnimationSpeed, false);
 }
 
 void ParticipantController::StartPlay() {
   _isPaused = false;
-  SetAnimationSpeed(1.0f);
+  SetAnimation(1.0f, true);
 }
 
-void ParticipantController::SetAnimationSpeed(float speed) {
+void ParticipantController::SetAnimation(float speed, bool moving) {
   Character* character = _character.Get();
   MeshVoxelization::DestructibleVoxelRagdoll* ragdoll = character ? character->ControlDestructibleVoxelRagdoll() : nullptr;
-  if (engine::Animator* animator = ragdoll ? ragdoll->Animator() : nullptr) animator->speed = speed;
+  if (engine::Animator* animator = ragdoll ? ragdoll->Animator() : nullptr) {
+    animator->speed = speed;
+    animator->SetBool(Character::IS_MOVING_PARAMETER, moving);
+  }
 }
 
 void ParticipantController::JumpInitialPosition() {

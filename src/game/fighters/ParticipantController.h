@@ -75,7 +75,7 @@ class ParticipantController : public ControllerBase {
 
  private:
   void ShakeArms();
-  void SetAnimationSpeed(float speed);
+  void SetAnimation(float speed, bool moving);
   void Unsubscribe();
 
   engine::Vector3 _initialSpinePosition;
