@@ -4,7 +4,10 @@
 // plus the renderer's Prepare and Submit. Besides Google Benchmark's mean, every benchmark
 // reports the median, the 95th percentile and the worst of its samples as counters, and the
 // frame benchmarks split the median frame into physics, logic+animation and render, and give
-// the frame without the renderer's Submit as well.
+// the frame without the renderer's Submit as well, and what the renderer drew and sent per frame
+// (triangles of each pass, draw calls, GL state calls and how many were skipped as already set,
+// bytes uploaded), median and 95th percentile. Run with GALLIUM_NOOP=1 (Mesa's no-op driver,
+// which draws nothing) to read Submit as a GPU driver's CPU cost instead of llvmpipe's.
 #include <benchmark/benchmark.h>
 
 #include "OffscreenColorTarget.h"
@@ -112,6 +115,7 @@ Percentiles Summarise(std::vector<double> v) {
 
 struct FrameSample {
   double total = 0, physics = 0, logic = 0, prepare = 0, submit = 0;
+  engine::RenderStats drawn;
 };
 
 struct Duel {
@@ -168,6 +172,7 @@ struct Duel {
     s.logic = (t1 - t0) - s.physics;
     s.prepare = t2 - t1;
     s.submit = t3 - t2;
+    s.drawn = renderer->stats();
     return s;
   }
 
@@ -181,6 +186,29 @@ struct Duel {
     state.counters["parts_broken"] = referee->Tally().PartsBroken();
   }
 };
+
+// Per-frame render counts, median and 95th percentile.
+void ReportDrawn(benchmark::State& state, const std::vector<FrameSample>& frames) {
+  const std::pair<const char*, int engine::RenderStats::*> counts[] = {
+      {"triangles_main", &engine::RenderStats::triangles},
+      {"triangles_shadow", &engine::RenderStats::shadowTriangles},
+      {"draw_calls", &engine::RenderStats::drawCalls},
+      {"state_calls", &engine::RenderStats::stateCalls},
+      {"state_calls_skipped", &engine::RenderStats::stateCallsSkipped},
+      {"bytes_uploaded", &engine::RenderStats::bytesUploaded},
+  };
+  for (const auto& [name, member] : counts) {
+    std::vector<double> values;
+    for (const FrameSample& f : frames) values.push_back(f.drawn.*member);
+    Percentiles p = Summarise(values);
+    state.counters[std::string(name) + "_median"] = p.median;
+    state.counters[std::string(name) + "_p95"] = p.p95;
+  }
+  std::vector<double> skippedShare;
+  for (const FrameSample& f : frames)
+    skippedShare.push_back(f.drawn.stateCalls ? 100.0 * f.drawn.stateCallsSkipped / f.drawn.stateCalls : 0.0);
+  state.counters["state_calls_skipped_pct_median"] = Summarise(skippedShare).median;
+}
 
 void ReportFrames(benchmark::State& state, const std::vector<FrameSample>& frames) {
   std::vector<double> total, withoutSubmit, physics, logic, prepare, submit;
@@ -206,7 +234,10 @@ void ReportFrames(benchmark::State& state, const std::vector<FrameSample>& frame
   state.counters["logic_anim_median_ms"] = Summarise(logic).median;
   state.counters["logic_anim_worst_ms"] = Summarise(logic).worst;
   state.counters["render_prepare_median_ms"] = Summarise(prepare).median;
-  state.counters["render_submit_median_ms"] = Summarise(submit).median;
+  Percentiles sub = Summarise(submit);
+  state.counters["render_submit_median_ms"] = sub.median;
+  state.counters["render_submit_p95_ms"] = sub.p95;
+  ReportDrawn(state, frames);
 }
 
 // One 60 Hz frame of the fight (five frames in six run one 0.02 s physics step, the sixth none).

@@ -14,6 +14,7 @@
 #include "engine/render/DebugDraw.h"
 #include "engine/render/Font.h"
 #include "engine/render/GlShader.h"
+#include "engine/render/GlStateCache.h"
 #include "engine/render/GraphicsSettings.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
@@ -130,10 +131,10 @@ bool BlockChangesSharedProperties(const MaterialProperties& block) {
 
 struct SceneRenderer::Impl {
   GlShader lit, voxel, shadowInstanced, shadowVoxel, sky, dynamic, overlay;
+  GlStateCache gl;
   GLuint emptyVao = 0;
   GLuint instanceVbo = 0, dynamicVao = 0, dynamicVbo = 0, overlayVao = 0, overlayVbo = 0;
   GLuint whiteTexture = 0;
-  std::size_t instanceCapacity = 0, dynamicCapacity = 0, overlayCapacity = 0;
 
   // The 3D scene's targets: multisampled colour + depth, and a single-sample resolve target.
   GLuint sceneFbo = 0, sceneColorRb = 0, sceneDepthRb = 0, resolveFbo = 0, resolveTexture = 0;
@@ -215,8 +216,8 @@ struct SceneRenderer::Impl {
 
     glGenVertexArrays(1, &dynamicVao);
     glGenBuffers(1, &dynamicVbo);
-    glBindVertexArray(dynamicVao);
-    glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo);
+    gl.BindVertexArray(dynamicVao);
+    gl.BindArrayBuffer(dynamicVbo);
     const GLsizei ds = kDynamicFloats * sizeof(float);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, ds, Offset(0));
@@ -227,8 +228,8 @@ struct SceneRenderer::Impl {
 
     glGenVertexArrays(1, &overlayVao);
     glGenBuffers(1, &overlayVbo);
-    glBindVertexArray(overlayVao);
-    glBindBuffer(GL_ARRAY_BUFFER, overlayVbo);
+    gl.BindVertexArray(overlayVao);
+    gl.BindArrayBuffer(overlayVbo);
     const GLsizei os = kOverlayFloats * sizeof(float);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, os, Offset(0));
@@ -238,7 +239,7 @@ struct SceneRenderer::Impl {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, os, Offset(4 * sizeof(float)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, os, Offset(8 * sizeof(float)));
-    glBindVertexArray(0);
+    gl.BindVertexArray(0);
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &whiteTexture);
@@ -281,7 +282,7 @@ struct SceneRenderer::Impl {
     }
   }
 
-  static void UploadGeometry(const Mesh& mesh, const std::vector<float>* partIds, GpuMesh& gpu) {
+  void UploadGeometry(const Mesh& mesh, const std::vector<float>* partIds, GpuMesh& gpu) {
     const int stride = partIds ? kVoxelFloats : kMeshFloats;
     const std::size_t n = mesh.vertices.size();
     std::vector<float> data(n * static_cast<std::size_t>(stride));
@@ -301,18 +302,29 @@ struct SceneRenderer::Impl {
       glGenBuffers(1, &gpu.vbo);
       glGenBuffers(1, &gpu.ibo);
     }
-    glBindVertexArray(gpu.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+    gl.BindVertexArray(gpu.vao);
+    gl.BindArrayBuffer(gpu.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+    stats.bytesUploaded += static_cast<int>(data.size() * sizeof(float));
     UploadIndices(gpu.ibo, mesh.triangles);
     SetVertexLayout(partIds != nullptr);
-    glBindVertexArray(0);
+    gl.BindVertexArray(0);
     gpu.indexCount = static_cast<GLsizei>(mesh.triangles.size());
     gpu.version = mesh.version();
   }
 
-  static void UploadIndices(GLuint ibo, const std::vector<std::uint32_t>& indices) {
+  // Per-frame data goes into fresh storage with every upload (the old one is orphaned), never
+  // into storage a draw of an earlier frame may still read: the driver neither waits for the
+  // GPU nor copies through a staging buffer. (Mesa's no-op driver, which stands for a GPU
+  // driver's CPU cost in measurements, crashes when a buffer it drew from is updated in place.)
+  void Stream(GLenum target, const void* data, std::size_t bytes) {
+    glBufferData(target, static_cast<GLsizeiptr>(bytes), bytes ? data : nullptr, GL_STREAM_DRAW);
+    stats.bytesUploaded += static_cast<int>(bytes);
+  }
+
+  void UploadIndices(GLuint ibo, const std::vector<std::uint32_t>& indices) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    stats.bytesUploaded += static_cast<int>(indices.size() * sizeof(std::uint32_t));
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
                  indices.data(), GL_STATIC_DRAW);
   }
@@ -336,15 +348,15 @@ struct SceneRenderer::Impl {
 
   // The index lists that share corners between faces, for the shadow pass and, where the
   // faces allow it, for the main pass.
-  static void UploadWeldedIndices(const VoxelBatchRenderer& r, GpuVoxelBatch& gpu) {
+  void UploadWeldedIndices(const VoxelBatchRenderer& r, GpuVoxelBatch& gpu) {
     const Mesh& geometry = r.geometry();
     const std::size_t vertexCount = geometry.vertices.size();
     if (!gpu.shadowVao) {
       glGenVertexArrays(1, &gpu.shadowVao);
       glGenBuffers(1, &gpu.shadowIbo);
     }
-    glBindVertexArray(gpu.shadowVao);
-    glBindBuffer(GL_ARRAY_BUFFER, gpu.mesh.vbo);
+    gl.BindVertexArray(gpu.shadowVao);
+    gl.BindArrayBuffer(gpu.mesh.vbo);
     const GLsizei stride = kVoxelFloats * sizeof(float);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(0));
@@ -374,22 +386,24 @@ struct SceneRenderer::Impl {
         glGenVertexArrays(1, &gpu.weldedVao);
         glGenBuffers(1, &gpu.weldedIbo);
       }
-      glBindVertexArray(gpu.weldedVao);
-      glBindBuffer(GL_ARRAY_BUFFER, gpu.mesh.vbo);
+      gl.BindVertexArray(gpu.weldedVao);
+      gl.BindArrayBuffer(gpu.mesh.vbo);
       UploadIndices(gpu.weldedIbo, welded);
       SetVertexLayout(true);
     } else if (gpu.weldedVao) {
       glDeleteVertexArrays(1, &gpu.weldedVao);
       glDeleteBuffers(1, &gpu.weldedIbo);
+      gl.Invalidate();
       gpu.weldedVao = gpu.weldedIbo = 0;
     }
-    glBindVertexArray(0);
+    gl.BindVertexArray(0);
   }
 
   GpuMesh* MeshFor(const Mesh& mesh) {
     GpuMesh& gpu = meshes[&mesh];
     if (!gpu.life || !gpu.life->alive) {
       gpu.Release();
+      gl.Invalidate();
       gpu.life = mesh.LifeToken();
       gpu.version = 0;
     }
@@ -409,6 +423,7 @@ struct SceneRenderer::Impl {
     GpuVoxelBatch& gpu = voxelBatches[&r];
     if (!gpu.mesh.life || !gpu.mesh.life->alive) {
       gpu.Release();
+      gl.Invalidate();
       gpu = GpuVoxelBatch{};
       gpu.mesh.life = r.LifeToken();
     }
@@ -423,14 +438,12 @@ struct SceneRenderer::Impl {
     }
     if (gpu.tableVersion != r.tableVersion() || gpu.tableFloats != r.table().size()) {
       glBindBuffer(GL_TEXTURE_BUFFER, gpu.tbo);
-      const auto bytes = static_cast<GLsizeiptr>(std::max<std::size_t>(r.table().size(), 4) * sizeof(float));
-      // Fresh storage each time: the driver need not wait for draws that still read the old table.
-      glBufferData(GL_TEXTURE_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
-      if (!r.table().empty())
-        glBufferSubData(GL_TEXTURE_BUFFER, 0, static_cast<GLsizeiptr>(r.table().size() * sizeof(float)),
-                        r.table().data());
+      // A texture buffer needs storage for at least one texel.
+      static const float kEmptyTable[4] = {};
+      const bool empty = r.table().empty();
+      Stream(GL_TEXTURE_BUFFER, empty ? kEmptyTable : r.table().data(), empty ? sizeof(kEmptyTable) : r.table().size() * sizeof(float));
       if (gpu.tableFloats != r.table().size()) {
-        glBindTexture(GL_TEXTURE_BUFFER, gpu.tboTexture);
+        gl.BindTexture(1, GL_TEXTURE_BUFFER, gpu.tboTexture);
         glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, gpu.tbo);
       }
       gpu.tableVersion = r.tableVersion();
@@ -444,15 +457,17 @@ struct SceneRenderer::Impl {
     GpuTexture& gpu = textures[tex];
     if (!gpu.life || !gpu.life->alive) {
       if (gpu.id) glDeleteTextures(1, &gpu.id);
+      gl.Invalidate();
       gpu = GpuTexture{tex->LifeToken(), 0, 0};
     }
     if (gpu.version != tex->version()) {
       if (!gpu.id) glGenTextures(1, &gpu.id);
-      glBindTexture(GL_TEXTURE_2D, gpu.id);
+      gl.BindTexture(0, GL_TEXTURE_2D, gpu.id);
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
       bool r8 = tex->format() == Texture::Format::R8;
       glTexImage2D(GL_TEXTURE_2D, 0, r8 ? GL_R8 : GL_RGBA8, tex->width(), tex->height(), 0, r8 ? GL_RED : GL_RGBA,
                    GL_UNSIGNED_BYTE, tex->pixels().data());
+      stats.bytesUploaded += static_cast<int>(tex->pixels().size());
       if (r8) {
         // Single-channel images read as white with the channel as alpha (glyphs, masks). Few
         // mip levels, so glyphs do not bleed into their neighbours when text is small.
@@ -480,6 +495,7 @@ struct SceneRenderer::Impl {
     if (resolveFbo) glDeleteFramebuffers(1, &resolveFbo);
     if (resolveTexture) glDeleteTextures(1, &resolveTexture);
     sceneFbo = sceneColorRb = sceneDepthRb = resolveFbo = resolveTexture = 0;
+    gl.Invalidate();
   }
 
   void EnsureSceneTargets(int w, int h, int samples) {
@@ -490,16 +506,16 @@ struct SceneRenderer::Impl {
     sceneH = h;
     sceneSamples = samples;
     glGenTextures(1, &resolveTexture);
-    glBindTexture(GL_TEXTURE_2D, resolveTexture);
+    gl.BindTexture(0, GL_TEXTURE_2D, resolveTexture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glGenFramebuffers(1, &resolveFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
+    gl.BindFramebuffer(resolveFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveTexture, 0);
 
     glGenFramebuffers(1, &sceneFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    gl.BindFramebuffer(sceneFbo);
     glGenRenderbuffers(1, &sceneDepthRb);
     glBindRenderbuffer(GL_RENDERBUFFER, sceneDepthRb);
     if (samples > 1) {
@@ -526,8 +542,9 @@ struct SceneRenderer::Impl {
     if (size == shadowSize && shadowFbo) return;
     if (!shadowFbo) glGenFramebuffers(1, &shadowFbo);
     if (shadowTexture) glDeleteTextures(1, &shadowTexture);
+    gl.Invalidate();
     glGenTextures(1, &shadowTexture);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    gl.BindTexture(0, GL_TEXTURE_2D, shadowTexture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -535,7 +552,7 @@ struct SceneRenderer::Impl {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    gl.BindFramebuffer(shadowFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
@@ -550,7 +567,7 @@ struct SceneRenderer::Impl {
     }
     glBindRenderbuffer(GL_RENDERBUFFER, outputRb);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, outputFbo);
+    gl.BindFramebuffer(outputFbo);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, outputRb);
     outputW = w;
     outputH = h;
@@ -669,18 +686,13 @@ struct SceneRenderer::Impl {
   }
 
   void UploadInstances() {
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    std::size_t bytes = instanceData.size() * sizeof(float);
-    if (bytes > instanceCapacity) {
-      instanceCapacity = std::max(bytes, instanceCapacity * 2);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr, GL_STREAM_DRAW);
-    }
-    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instanceData.data());
+    gl.BindArrayBuffer(instanceVbo);
+    Stream(GL_ARRAY_BUFFER, instanceData.data(), instanceData.size() * sizeof(float));
   }
 
   void BindInstances(const GpuMesh& gpu, std::size_t firstInstance) {
-    glBindVertexArray(gpu.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    gl.BindVertexArray(gpu.vao);
+    gl.BindArrayBuffer(instanceVbo);
     const GLsizei s = kInstanceFloats * sizeof(float);
     const std::size_t base = firstInstance * kInstanceFloats * sizeof(float);
     for (GLuint i = 0; i < 6; ++i) {
@@ -731,16 +743,16 @@ struct SceneRenderer::Impl {
   int CountTriangles(GLsizei indices, int instances) { return static_cast<int>(indices / 3) * instances; }
 
   void ShadowPass() {
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    glViewport(0, 0, shadowSize, shadowSize);
+    gl.BindFramebuffer(shadowFbo);
+    gl.Viewport(0, 0, shadowSize, shadowSize);
     glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_POLYGON_OFFSET_FILL);
+    gl.Enable(GL_DEPTH_TEST, true);
+    gl.DepthMask(true);
+    gl.Enable(GL_CULL_FACE, false);
+    gl.Enable(GL_POLYGON_OFFSET_FILL, true);
     glPolygonOffset(1.5f, 3.0f);
-    shadowInstanced.Use();
-    glUniformMatrix4fv(shadowInstanced.Uniform("u_lightVP"), 1, GL_FALSE, lightVP.data());
+    gl.UseProgram(shadowInstanced.id());
+    gl.UniformMatrix(shadowInstanced.Uniform("u_lightVP"), lightVP.data());
     for (auto& [k, b] : batches) {
       if (!k.castShadows) continue;
       GpuMesh* gpu = MeshFor(*k.mesh);
@@ -749,10 +761,11 @@ struct SceneRenderer::Impl {
       glDrawElementsInstanced(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr, b.count);
       ++stats.drawCalls;
       ++stats.shadowDrawCalls;
+      stats.shadowTriangles += CountTriangles(gpu->indexCount, b.count);
     }
-    shadowVoxel.Use();
-    glUniformMatrix4fv(shadowVoxel.Uniform("u_lightVP"), 1, GL_FALSE, lightVP.data());
-    glUniform1i(shadowVoxel.Uniform("u_parts"), 1);
+    gl.UseProgram(shadowVoxel.id());
+    gl.UniformMatrix(shadowVoxel.Uniform("u_lightVP"), lightVP.data());
+    gl.Uniform(shadowVoxel.Uniform("u_parts"), 1);
     for (const VoxelBatchRenderer* vb : voxelDraws) {
       if (!vb->castShadows) continue;
       GpuVoxelBatch* gpu = VoxelBatchFor(*vb);
@@ -760,112 +773,104 @@ struct SceneRenderer::Impl {
       // Parts are closed, so what the light sees first is always a face turned towards it:
       // the faces turned away leave the map as it is and need not be rasterised.
       const Material& mat = vb->sharedMaterial() ? *vb->sharedMaterial() : *defaultMaterial;
-      if (mat.doubleSided)
-        glDisable(GL_CULL_FACE);
-      else
-        glEnable(GL_CULL_FACE);
-      glActiveTexture(GL_TEXTURE1);
-      glBindTexture(GL_TEXTURE_BUFFER, gpu->tboTexture);
-      glUniformMatrix4fv(shadowVoxel.Uniform("u_model"), 1, GL_FALSE, vb->transform().localToWorldMatrix().data());
-      glBindVertexArray(gpu->shadowVao);
+      gl.Enable(GL_CULL_FACE, !mat.doubleSided);
+      gl.BindTexture(1, GL_TEXTURE_BUFFER, gpu->tboTexture);
+      gl.UniformMatrix(shadowVoxel.Uniform("u_model"), vb->transform().localToWorldMatrix().data());
+      gl.BindVertexArray(gpu->shadowVao);
       glDrawElements(GL_TRIANGLES, gpu->mesh.indexCount, GL_UNSIGNED_INT, nullptr);
       ++stats.drawCalls;
       ++stats.shadowDrawCalls;
+      stats.shadowTriangles += CountTriangles(gpu->mesh.indexCount, 1);
     }
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_POLYGON_OFFSET_FILL);
+    gl.Enable(GL_CULL_FACE, false);
+    gl.Enable(GL_POLYGON_OFFSET_FILL, false);
     stats.shadowMapSize = shadowSize;
   }
 
   void SetFrameUniforms(GlShader& s) {
-    glUniformMatrix4fv(s.Uniform("u_viewProj"), 1, GL_FALSE, viewProj.data());
-    glUniformMatrix4fv(s.Uniform("u_lightVP"), 1, GL_FALSE, lightVP.data());
-    glUniform3f(s.Uniform("u_lightDir"), lightDir.x, lightDir.y, lightDir.z);
-    glUniform3f(s.Uniform("u_lightColor"), lightColor.r, lightColor.g, lightColor.b);
+    gl.UniformMatrix(s.Uniform("u_viewProj"), viewProj.data());
+    gl.UniformMatrix(s.Uniform("u_lightVP"), lightVP.data());
+    gl.Uniform(s.Uniform("u_lightDir"), lightDir.x, lightDir.y, lightDir.z);
+    gl.Uniform(s.Uniform("u_lightColor"), lightColor.r, lightColor.g, lightColor.b);
     Color sky = renderSettings->ambientSkyColor * renderSettings->ambientIntensity;
     Color eq = renderSettings->ambientEquatorColor * renderSettings->ambientIntensity;
     Color gr = renderSettings->ambientGroundColor * renderSettings->ambientIntensity;
     if (renderSettings->ambientMode == RenderSettings::AmbientMode::Flat) eq = gr = sky;
-    glUniform3f(s.Uniform("u_ambSky"), sky.r, sky.g, sky.b);
-    glUniform3f(s.Uniform("u_ambEquator"), eq.r, eq.g, eq.b);
-    glUniform3f(s.Uniform("u_ambGround"), gr.r, gr.g, gr.b);
-    glUniform1i(s.Uniform("u_mainTex"), 0);
-    glUniform1i(s.Uniform("u_shadowMap"), 2);
-    glUniform1f(s.Uniform("u_shadowStrength"), shadowStrength);
-    glUniform1f(s.Uniform("u_shadowBias"), shadowBias);
+    gl.Uniform(s.Uniform("u_ambSky"), sky.r, sky.g, sky.b);
+    gl.Uniform(s.Uniform("u_ambEquator"), eq.r, eq.g, eq.b);
+    gl.Uniform(s.Uniform("u_ambGround"), gr.r, gr.g, gr.b);
+    gl.Uniform(s.Uniform("u_mainTex"), 0);
+    gl.Uniform(s.Uniform("u_shadowMap"), 2);
+    gl.Uniform(s.Uniform("u_shadowStrength"), shadowStrength);
+    gl.Uniform(s.Uniform("u_shadowBias"), shadowBias);
     float texel = shadowSize > 0 ? 1.0f / static_cast<float>(shadowSize) : 0.0f;
-    glUniform2f(s.Uniform("u_shadowTexel"), texel, texel);
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, shadowsOn ? shadowTexture : 0);
+    gl.Uniform(s.Uniform("u_shadowTexel"), texel, texel);
+    gl.BindTexture(2, GL_TEXTURE_2D, shadowsOn ? shadowTexture : 0);
   }
 
   void SetMaterialUniforms(GlShader& s, const Material& m, const MaterialProperties* block, bool receiveShadows,
                            Color tint) {
     int mode = m.shader == ShaderKind::Voxel ? 1 : (m.shader == ShaderKind::Lit ? 0 : 2);
-    glUniform1i(s.Uniform("u_mode"), mode);
-    glUniform4f(s.Uniform("u_color"), tint.r, tint.g, tint.b, tint.a);
+    gl.Uniform(s.Uniform("u_mode"), mode);
+    gl.Uniform(s.Uniform("u_color"), tint.r, tint.g, tint.b, tint.a);
     const Texture* tex = PropTexture(m, block, "_MainTex");
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, TextureFor(tex));
-    glUniform1i(s.Uniform("u_hasTex"), tex ? 1 : 0);
+    gl.BindTexture(0, GL_TEXTURE_2D, TextureFor(tex));
+    gl.Uniform(s.Uniform("u_hasTex"), tex ? 1 : 0);
     float scroll = std::fmod(PropFloat(m, block, "_Speed", 0.0f) * sceneTime, 1.0f);
-    glUniform1f(s.Uniform("u_scroll"), scroll);
-    glUniform1f(s.Uniform("u_gage"), Prop(m, block, "_GageRate") ? PropFloat(m, block, "_GageRate", 1.0f) : -1.0f);
+    gl.Uniform(s.Uniform("u_scroll"), scroll);
+    gl.Uniform(s.Uniform("u_gage"), Prop(m, block, "_GageRate") ? PropFloat(m, block, "_GageRate", 1.0f) : -1.0f);
     Color inner = PropColor(m, block, "_InnerColor", {0.55f, 0.5f, 0.48f, 1});
     Color damage = PropColor(m, block, "_DamageColor", {0.45f, 0.12f, 0.1f, 1});
-    glUniform4f(s.Uniform("u_innerColor"), inner.r, inner.g, inner.b, inner.a);
-    glUniform4f(s.Uniform("u_damageColor"), damage.r, damage.g, damage.b, damage.a);
-    glUniform1i(s.Uniform("u_shadowOn"), shadowsOn && receiveShadows ? 1 : 0);
-    if (m.doubleSided)
-      glDisable(GL_CULL_FACE);
-    else
-      glEnable(GL_CULL_FACE);
+    gl.Uniform(s.Uniform("u_innerColor"), inner.r, inner.g, inner.b, inner.a);
+    gl.Uniform(s.Uniform("u_damageColor"), damage.r, damage.g, damage.b, damage.a);
+    gl.Uniform(s.Uniform("u_shadowOn"), shadowsOn && receiveShadows ? 1 : 0);
+    gl.Enable(GL_CULL_FACE, !m.doubleSided);
   }
 
   void ApplyBlend(BlendMode b) {
     if (b == BlendMode::Opaque) {
-      glDisable(GL_BLEND);
-      glDepthMask(GL_TRUE);
+      gl.Enable(GL_BLEND, false);
+      gl.DepthMask(true);
       return;
     }
-    glEnable(GL_BLEND);
-    glDepthMask(GL_FALSE);
+    gl.Enable(GL_BLEND, true);
+    gl.DepthMask(false);
     if (b == BlendMode::Additive)
-      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+      gl.BlendFunc(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
     else
-      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   }
 
   void SkyPass(const Camera& cam) {
     Material* skyMat = renderSettings->skybox.get();
     if (!skyMat || skyMat->shader != ShaderKind::Sky) return;
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    sky.Use();
+    gl.Enable(GL_DEPTH_TEST, false);
+    gl.DepthMask(false);
+    gl.Enable(GL_CULL_FACE, false);
+    gl.UseProgram(sky.id());
     // Direction only: the sky does not move with the camera.
     Matrix4x4 view = cam.viewMatrix();
     view.m[3][0] = view.m[3][1] = view.m[3][2] = 0;
     Matrix4x4 inv = (cam.projectionMatrix() * view).inverse();
-    glUniformMatrix4fv(sky.Uniform("u_invViewProj"), 1, GL_FALSE, inv.data());
+    gl.UniformMatrix(sky.Uniform("u_invViewProj"), inv.data());
     Color top = skyMat->GetColor("_TopColor", {0.3f, 0.5f, 0.85f, 1});
     Color hor = skyMat->GetColor("_HorizonColor", {0.75f, 0.8f, 0.85f, 1});
     Color bot = skyMat->GetColor("_BottomColor", {0.3f, 0.28f, 0.25f, 1});
-    glUniform3f(sky.Uniform("u_top"), top.r, top.g, top.b);
-    glUniform3f(sky.Uniform("u_horizon"), hor.r, hor.g, hor.b);
-    glUniform3f(sky.Uniform("u_bottom"), bot.r, bot.g, bot.b);
-    glUniform1f(sky.Uniform("u_exponent"), skyMat->GetFloat("_Exponent", 1.5f));
-    glBindVertexArray(emptyVao);
+    gl.Uniform(sky.Uniform("u_top"), top.r, top.g, top.b);
+    gl.Uniform(sky.Uniform("u_horizon"), hor.r, hor.g, hor.b);
+    gl.Uniform(sky.Uniform("u_bottom"), bot.r, bot.g, bot.b);
+    gl.Uniform(sky.Uniform("u_exponent"), skyMat->GetFloat("_Exponent", 1.5f));
+    gl.BindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
     ++stats.triangles;
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
+    gl.Enable(GL_DEPTH_TEST, true);
+    gl.DepthMask(true);
   }
 
   void OpaquePass() {
     ApplyBlend(BlendMode::Opaque);
-    lit.Use();
+    gl.UseProgram(lit.id());
     SetFrameUniforms(lit);
     for (auto& [k, b] : batches) {
       GpuMesh* gpu = MeshFor(*k.mesh);
@@ -876,9 +881,9 @@ struct SceneRenderer::Impl {
       ++stats.drawCalls;
       stats.triangles += CountTriangles(gpu->indexCount, b.count);
     }
-    voxel.Use();
+    gl.UseProgram(voxel.id());
     SetFrameUniforms(voxel);
-    glUniform1i(voxel.Uniform("u_parts"), 1);
+    gl.Uniform(voxel.Uniform("u_parts"), 1);
     for (const VoxelBatchRenderer* vb : voxelDraws) {
       GpuVoxelBatch* gpu = VoxelBatchFor(*vb);
       if (!gpu) continue;
@@ -887,14 +892,13 @@ struct SceneRenderer::Impl {
       ApplyBlend(mat.blend);
       SetMaterialUniforms(voxel, mat, block, vb->receiveShadows, Color::white());
       Color tint = PropColor(mat, block, "_Color", Color::white());
-      glUniform4f(voxel.Uniform("u_tint"), tint.r, tint.g, tint.b, tint.a);
-      glActiveTexture(GL_TEXTURE1);
-      glBindTexture(GL_TEXTURE_BUFFER, gpu->tboTexture);
-      glUniformMatrix4fv(voxel.Uniform("u_model"), 1, GL_FALSE, vb->transform().localToWorldMatrix().data());
+      gl.Uniform(voxel.Uniform("u_tint"), tint.r, tint.g, tint.b, tint.a);
+      gl.BindTexture(1, GL_TEXTURE_BUFFER, gpu->tboTexture);
+      gl.UniformMatrix(voxel.Uniform("u_model"), vb->transform().localToWorldMatrix().data());
       // A gauge cuts by the mesh uv, which the shared corners may not keep.
       const bool welded = gpu->weldedVao && !(gpu->weldIgnoresUv && Prop(mat, block, "_GageRate"));
-      glUniform1i(voxel.Uniform("u_faceNormals"), welded ? 1 : 0);
-      glBindVertexArray(welded ? gpu->weldedVao : gpu->mesh.vao);
+      gl.Uniform(voxel.Uniform("u_faceNormals"), welded ? 1 : 0);
+      gl.BindVertexArray(welded ? gpu->weldedVao : gpu->mesh.vao);
       glDrawElements(GL_TRIANGLES, gpu->mesh.indexCount, GL_UNSIGNED_INT, nullptr);
       stats.voxelVertices += welded ? gpu->weldedVertices : gpu->vertices;
       ++stats.drawCalls;
@@ -1107,15 +1111,10 @@ struct SceneRenderer::Impl {
       if (dynamicDraws[i].kind == DynamicDraw::Kind::Triangles) items.push_back({dynamicDraws[i].depth, -1, i});
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
 
-    glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo);
-    std::size_t bytes = dynamicData.size() * sizeof(float);
-    if (bytes > dynamicCapacity) {
-      dynamicCapacity = std::max(bytes, dynamicCapacity * 2);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynamicCapacity), nullptr, GL_STREAM_DRAW);
-    }
-    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), dynamicData.data());
+    gl.BindArrayBuffer(dynamicVbo);
+    Stream(GL_ARRAY_BUFFER, dynamicData.data(), dynamicData.size() * sizeof(float));
 
-    glDisable(GL_CULL_FACE);
+    gl.Enable(GL_CULL_FACE, false);
     std::size_t instanceBase = 0;
     for (auto& [k, b] : batches) instanceBase += static_cast<std::size_t>(b.count);
     for (const Item& it : items) {
@@ -1124,7 +1123,7 @@ struct SceneRenderer::Impl {
         GpuMesh* gpu = MeshFor(*r->mesh());
         if (!gpu) continue;
         const Material& mat = r->sharedMaterial() ? *r->sharedMaterial() : *defaultMaterial;
-        lit.Use();
+        gl.UseProgram(lit.id());
         SetFrameUniforms(lit);
         ApplyBlend(mat.blend);
         SetMaterialUniforms(lit, mat, &r->propertyBlock(), r->receiveShadows, Color::white());
@@ -1136,21 +1135,20 @@ struct SceneRenderer::Impl {
       }
       const DynamicDraw& d = dynamicDraws[it.dynamicIndex];
       if (d.count == 0) continue;
-      dynamic.Use();
-      glUniformMatrix4fv(dynamic.Uniform("u_viewProj"), 1, GL_FALSE, viewProj.data());
-      glUniform1i(dynamic.Uniform("u_mode"), d.mode);
-      glUniform1i(dynamic.Uniform("u_tex"), 0);
-      glUniform1i(dynamic.Uniform("u_hasTex"), d.texture ? 1 : 0);
-      glUniform4f(dynamic.Uniform("u_outlineColor"), d.outlineColor.r, d.outlineColor.g, d.outlineColor.b,
+      gl.UseProgram(dynamic.id());
+      gl.UniformMatrix(dynamic.Uniform("u_viewProj"), viewProj.data());
+      gl.Uniform(dynamic.Uniform("u_mode"), d.mode);
+      gl.Uniform(dynamic.Uniform("u_tex"), 0);
+      gl.Uniform(dynamic.Uniform("u_hasTex"), d.texture ? 1 : 0);
+      gl.Uniform(dynamic.Uniform("u_outlineColor"), d.outlineColor.r, d.outlineColor.g, d.outlineColor.b,
                   d.outlineColor.a);
-      glUniform2f(dynamic.Uniform("u_outlineOffset"), d.outlineOffset.x, d.outlineOffset.y);
-      glActiveTexture(GL_TEXTURE0);
-      glBindTexture(GL_TEXTURE_2D, TextureFor(d.texture));
+      gl.Uniform(dynamic.Uniform("u_outlineOffset"), d.outlineOffset.x, d.outlineOffset.y);
+      gl.BindTexture(0, GL_TEXTURE_2D, TextureFor(d.texture));
       ApplyBlend(d.blend);
-      glBindVertexArray(dynamicVao);
+      gl.BindVertexArray(dynamicVao);
       bool outlinePass = d.mode == 2 && d.outlineOffset.x > 0;
       for (int pass = outlinePass ? 0 : 1; pass < 2; ++pass) {
-        if (d.mode == 2) glUniform1i(dynamic.Uniform("u_mode"), pass == 0 ? 2 : 3);
+        if (d.mode == 2) gl.Uniform(dynamic.Uniform("u_mode"), pass == 0 ? 2 : 3);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(d.first), static_cast<GLsizei>(d.count));
         ++stats.drawCalls;
         stats.triangles += static_cast<int>(d.count / 3);
@@ -1159,11 +1157,11 @@ struct SceneRenderer::Impl {
     ApplyBlend(BlendMode::Opaque);
     for (const DynamicDraw& d : dynamicDraws) {
       if (d.kind != DynamicDraw::Kind::Lines) continue;
-      dynamic.Use();
-      glUniformMatrix4fv(dynamic.Uniform("u_viewProj"), 1, GL_FALSE, viewProj.data());
-      glUniform1i(dynamic.Uniform("u_mode"), 0);
-      glUniform1i(dynamic.Uniform("u_hasTex"), 0);
-      glBindVertexArray(dynamicVao);
+      gl.UseProgram(dynamic.id());
+      gl.UniformMatrix(dynamic.Uniform("u_viewProj"), viewProj.data());
+      gl.Uniform(dynamic.Uniform("u_mode"), 0);
+      gl.Uniform(dynamic.Uniform("u_hasTex"), 0);
+      gl.BindVertexArray(dynamicVao);
       glDrawArrays(GL_LINES, static_cast<GLint>(d.first), static_cast<GLsizei>(d.count));
       ++stats.drawCalls;
     }
@@ -1215,25 +1213,19 @@ struct SceneRenderer::Impl {
 
   void DrawOverlay(int width, int height) {
     if (runs.empty()) return;
-    glBindBuffer(GL_ARRAY_BUFFER, overlayVbo);
-    std::size_t bytes = overlayData.size() * sizeof(float);
-    if (bytes > overlayCapacity) {
-      overlayCapacity = std::max(bytes, overlayCapacity * 2);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(overlayCapacity), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), overlayData.data());
-    glViewport(0, 0, width, height);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
+    gl.BindArrayBuffer(overlayVbo);
+    Stream(GL_ARRAY_BUFFER, overlayData.data(), overlayData.size() * sizeof(float));
+    gl.Viewport(0, 0, width, height);
+    gl.Enable(GL_DEPTH_TEST, false);
+    gl.Enable(GL_CULL_FACE, false);
     ApplyBlend(BlendMode::Alpha);
-    overlay.Use();
-    glUniform2f(overlay.Uniform("u_screen"), static_cast<float>(width), static_cast<float>(height));
-    glUniform1i(overlay.Uniform("u_tex"), 0);
-    glBindVertexArray(overlayVao);
+    gl.UseProgram(overlay.id());
+    gl.Uniform(overlay.Uniform("u_screen"), static_cast<float>(width), static_cast<float>(height));
+    gl.Uniform(overlay.Uniform("u_tex"), 0);
+    gl.BindVertexArray(overlayVao);
     for (const OverlayRun& r : runs) {
-      glActiveTexture(GL_TEXTURE0);
-      glBindTexture(GL_TEXTURE_2D, TextureFor(r.texture));
-      glUniform1i(overlay.Uniform("u_hasTex"), r.texture ? 1 : 0);
+      gl.BindTexture(0, GL_TEXTURE_2D, TextureFor(r.texture));
+      gl.Uniform(overlay.Uniform("u_hasTex"), r.texture ? 1 : 0);
       glDrawArrays(GL_TRIANGLES, static_cast<GLint>(r.first), static_cast<GLsizei>(r.count));
       ++stats.drawCalls;
     }
@@ -1292,14 +1284,23 @@ struct SceneRenderer::Impl {
   // The GL half of a frame: uploads, the shadow, scene and overlay passes, and the stretch of
   // the scene onto the output framebuffer.
   void Submit(GLuint target) {
+    gl.Invalidate();
+    gl.ResetCounts();
+    SubmitPasses(target);
+    stats.stateCalls = gl.requested();
+    stats.stateCallsSkipped = gl.skipped();
+  }
+
+  void SubmitPasses(GLuint target) {
     const int width = frameW, height = frameH;
     PurgeDead();
     PurgeDeadVoxelBatches();
+    gl.Invalidate();  // the purge may have deleted what was bound
     glFrontFace(GL_CW);  // the content's front faces wind clockwise
     glCullFace(GL_BACK);
     if (!frameCamera) {
-      glBindFramebuffer(GL_FRAMEBUFFER, target);
-      glViewport(0, 0, width, height);
+      gl.BindFramebuffer(target);
+      gl.Viewport(0, 0, width, height);
       glClearColor(0, 0, 0, 1);
       glClear(GL_COLOR_BUFFER_BIT);
       DrawOverlay(width, height);
@@ -1314,11 +1315,11 @@ struct SceneRenderer::Impl {
       ShadowPass();
     }
 
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
-    glViewport(0, 0, sw, sh);
-    glEnable(GL_DEPTH_TEST);
+    gl.BindFramebuffer(sceneFbo);
+    gl.Viewport(0, 0, sw, sh);
+    gl.Enable(GL_DEPTH_TEST, true);
     glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
+    gl.DepthMask(true);
     Color bg = frameCamera->backgroundColor;
     glClearColor(bg.r, bg.g, bg.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -1336,9 +1337,10 @@ struct SceneRenderer::Impl {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
     glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
                       (sw == width && sh == height) ? GL_NEAREST : GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    gl.ForgetFramebuffer();
+    gl.BindFramebuffer(target);
     DrawOverlay(width, height);
-    glBindVertexArray(0);
+    gl.BindVertexArray(0);
     frameCamera = nullptr;  // the scene may change before the next Prepare
   }
 };

@@ -13,13 +13,19 @@ class Font;
 struct RenderStats {
   int drawCalls = 0;        // every draw, shadow pass included
   int shadowDrawCalls = 0;
-  int triangles = 0;
+  int triangles = 0;        // main pass (sky, opaque, transparent)
+  int shadowTriangles = 0;
   int voxelVertices = 0;    // distinct vertices the voxel batches' main-pass draws shade
   int outputWidth = 0, outputHeight = 0;
   int sceneWidth = 0, sceneHeight = 0;  // the 3D scene's framebuffer (render scale applied)
   int msaaSamples = 0;                  // samples of that framebuffer as the driver made it
   int shadowMapSize = 0;                // 0 when no shadow was drawn
   int overlayQuads = 0;
+  // GL state calls (bindings, switches, uniforms) the frame asked for, and how many of them
+  // were skipped because they would have set what was already set.
+  int stateCalls = 0;
+  int stateCallsSkipped = 0;
+  int bytesUploaded = 0;  // vertex, index, instance, table and texture data sent this frame
 };
 
 // Draws a scene with OpenGL 3.3 core: sky, lit and shadowed meshes (instanced where renderers
