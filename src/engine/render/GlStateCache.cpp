@@ -32,7 +32,7 @@ void GlStateCache::Invalidate() {
 bool GlStateCache::Changes(bool differs) {
   ++requested_;
   if (!differs) ++skipped_;
-  return true;  // counting only, for now: every call still reaches GL
+  return differs;
 }
 
 void GlStateCache::UseProgram(GLuint program) {

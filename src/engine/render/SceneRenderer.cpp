@@ -25,6 +25,7 @@
 #include "engine/render/ShaderSources.h"
 #include "engine/render/TextLabel.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/render/VoxelBatchHiddenFaces.h"
 #include "engine/render/VoxelBatchRenderer.h"
 #include "engine/render/VoxelBatchWelding.h"
 
@@ -53,28 +54,50 @@ struct GpuMesh {
   }
 };
 
+// One of a voxel batch's index lists: all triangles of its geometry on the CPU, and on the GPU
+// the ones drawn now (the faces its VoxelBatchHiddenFaces keeps).
+struct VoxelIndexList {
+  GLuint vao = 0, ibo = 0;
+  std::vector<std::uint32_t> all;
+  std::uint64_t drawnVersion = 0;  // of the drawn faces the GPU list holds; 0: none yet
+  GLsizei count = 0;
+  int vertices = 0;  // distinct vertices the GPU list uses
+};
+
 struct GpuVoxelBatch {
-  GpuMesh mesh;
+  GpuMesh mesh;  // the vertices; its vertex array and index buffer serve `plain`
+  VoxelIndexList plain;
   // The shadow pass needs positions only: the same vertices indexed with corners shared
   // between faces, so each cube costs 8 vertex runs instead of 24.
-  GLuint shadowVao = 0, shadowIbo = 0;
+  VoxelIndexList shadow;
   // The main pass shares corners too where only the normal tells the faces apart and every
-  // normal is its face's own: the pixel stage rebuilds it (0 when nothing would be shared).
-  GLuint weldedVao = 0, weldedIbo = 0;
+  // normal is its face's own: the pixel stage rebuilds it (vao 0 when nothing would be shared).
+  VoxelIndexList welded;
   bool weldIgnoresUv = false;  // some part's corners were shared across different mesh uvs
-  int vertices = 0, weldedVertices = 0;  // distinct vertices each index list uses
+  bool shortIndices = false;   // few enough vertices for 16-bit indices
   GLuint tbo = 0, tboTexture = 0;
   std::uint64_t tableVersion = 0;
   std::size_t tableFloats = 0;
   void Release() {
     mesh.Release();
-    for (GLuint* vao : {&shadowVao, &weldedVao})
-      if (*vao) glDeleteVertexArrays(1, vao);
-    for (GLuint* buffer : {&shadowIbo, &weldedIbo, &tbo})
-      if (*buffer) glDeleteBuffers(1, buffer);
+    for (VoxelIndexList* list : {&shadow, &welded}) {
+      if (list->vao) glDeleteVertexArrays(1, &list->vao);
+      if (list->ibo) glDeleteBuffers(1, &list->ibo);
+      list->vao = list->ibo = 0;
+    }
+    if (tbo) glDeleteBuffers(1, &tbo);
     if (tboTexture) glDeleteTextures(1, &tboTexture);
-    shadowVao = shadowIbo = weldedVao = weldedIbo = tbo = tboTexture = 0;
+    tbo = tboTexture = 0;
   }
+};
+
+// What Prepare keeps per voxel batch: which of its faces are drawn.
+struct DrawnVoxelFaces {
+  std::shared_ptr<detail::Life> life;
+  VoxelBatchHiddenFaces faces;
+  bool built = false;
+  std::uint64_t geometryVersion = 0, tableVersion = 0;
+  std::uint64_t version = 0;  // counts the changes of the drawn faces
 };
 
 struct GpuTexture {
@@ -147,6 +170,8 @@ struct SceneRenderer::Impl {
 
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unordered_map<const VoxelBatchRenderer*, GpuVoxelBatch> voxelBatches;
+  std::unordered_map<const VoxelBatchRenderer*, DrawnVoxelFaces> drawnFaces;
+  std::vector<std::uint32_t> drawnIndices;  // scratch
   std::unordered_map<const Texture*, GpuTexture> textures;
   std::shared_ptr<Material> defaultMaterial = std::make_shared<Material>(ShaderKind::Lit, "Default");
   std::unique_ptr<Font> font;
@@ -322,11 +347,20 @@ struct SceneRenderer::Impl {
     stats.bytesUploaded += static_cast<int>(bytes);
   }
 
+  // Into the element buffer of the bound vertex array.
   void UploadIndices(GLuint ibo, const std::vector<std::uint32_t>& indices) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
     stats.bytesUploaded += static_cast<int>(indices.size() * sizeof(std::uint32_t));
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
                  indices.data(), GL_STATIC_DRAW);
+  }
+  std::vector<std::uint16_t> shortScratch;
+  void UploadShortIndices(GLuint ibo, const std::vector<std::uint32_t>& indices) {
+    shortScratch.assign(indices.begin(), indices.end());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    stats.bytesUploaded += static_cast<int>(shortScratch.size() * sizeof(std::uint16_t));
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(shortScratch.size() * sizeof(std::uint16_t)),
+                 shortScratch.data(), GL_STATIC_DRAW);
   }
 
   // Attribute pointers of the bound vertex array into the bound array buffer, as
@@ -346,28 +380,32 @@ struct SceneRenderer::Impl {
     }
   }
 
-  // The index lists that share corners between faces, for the shadow pass and, where the
-  // faces allow it, for the main pass.
-  void UploadWeldedIndices(const VoxelBatchRenderer& r, GpuVoxelBatch& gpu) {
+  // The batch's index lists (all triangles, kept on the CPU), and the vertex arrays that draw
+  // them: the geometry's own, the one that shares corners between faces for the shadow pass
+  // and, where the faces allow it, the one that shares them for the main pass.
+  void PrepareIndexLists(const VoxelBatchRenderer& r, GpuVoxelBatch& gpu) {
     const Mesh& geometry = r.geometry();
     const std::size_t vertexCount = geometry.vertices.size();
-    if (!gpu.shadowVao) {
-      glGenVertexArrays(1, &gpu.shadowVao);
-      glGenBuffers(1, &gpu.shadowIbo);
+    gpu.shortIndices = vertexCount <= 0x10000;
+    gpu.plain.vao = gpu.mesh.vao;
+    gpu.plain.ibo = gpu.mesh.ibo;
+    gpu.plain.all = geometry.triangles;
+    if (!gpu.shadow.vao) {
+      glGenVertexArrays(1, &gpu.shadow.vao);
+      glGenBuffers(1, &gpu.shadow.ibo);
     }
-    gl.BindVertexArray(gpu.shadowVao);
+    gl.BindVertexArray(gpu.shadow.vao);
     gl.BindArrayBuffer(gpu.mesh.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.shadow.ibo);
     const GLsizei stride = kVoxelFloats * sizeof(float);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(0));
     glEnableVertexAttribArray(5);
     glVertexAttribPointer(5, 1, GL_FLOAT, GL_FALSE, stride, Offset(14 * sizeof(float)));
-    UploadIndices(gpu.shadowIbo, WeldedIndices(geometry, r.partIds(), WeldRule{}));
+    gpu.shadow.all = WeldedIndices(geometry, r.partIds(), WeldRule{});
 
-    gpu.vertices = static_cast<int>(DistinctVertices(geometry.triangles, vertexCount));
-    gpu.weldedVertices = gpu.vertices;
     gpu.weldIgnoresUv = false;
-    std::vector<std::uint32_t> welded;
+    gpu.welded.all.clear();
     if (HasFaceNormals(geometry)) {
       // A part that takes its colour from its per-part uv (the flag is never cleared) does not
       // read the mesh uv, so corners with different uvs can be shared.
@@ -376,27 +414,75 @@ struct SceneRenderer::Impl {
         const int flags = static_cast<int>(r.table()[static_cast<std::size_t>(p) * VoxelBatchRenderer::kFloatsPerPart + 15]);
         ignoresUv[static_cast<std::size_t>(p)] = (flags & VoxelBatchRenderer::kFlagVoxelUV) != 0;
       }
-      welded = WeldedIndices(geometry, r.partIds(), WeldRule{true, &ignoresUv});
-      gpu.weldedVertices = static_cast<int>(DistinctVertices(welded, vertexCount));
+      gpu.welded.all = WeldedIndices(geometry, r.partIds(), WeldRule{true, &ignoresUv});
       const std::vector<std::uint32_t> keepingUv = WeldedIndices(geometry, r.partIds(), WeldRule{true, nullptr});
-      gpu.weldIgnoresUv = welded != keepingUv;
+      gpu.weldIgnoresUv = gpu.welded.all != keepingUv;
     }
-    if (gpu.weldedVertices < gpu.vertices) {
-      if (!gpu.weldedVao) {
-        glGenVertexArrays(1, &gpu.weldedVao);
-        glGenBuffers(1, &gpu.weldedIbo);
+    if (!gpu.welded.all.empty() &&
+        DistinctVertices(gpu.welded.all, vertexCount) < DistinctVertices(geometry.triangles, vertexCount)) {
+      if (!gpu.welded.vao) {
+        glGenVertexArrays(1, &gpu.welded.vao);
+        glGenBuffers(1, &gpu.welded.ibo);
       }
-      gl.BindVertexArray(gpu.weldedVao);
+      gl.BindVertexArray(gpu.welded.vao);
       gl.BindArrayBuffer(gpu.mesh.vbo);
-      UploadIndices(gpu.weldedIbo, welded);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.welded.ibo);
       SetVertexLayout(true);
-    } else if (gpu.weldedVao) {
-      glDeleteVertexArrays(1, &gpu.weldedVao);
-      glDeleteBuffers(1, &gpu.weldedIbo);
+    } else if (gpu.welded.vao) {
+      glDeleteVertexArrays(1, &gpu.welded.vao);
+      glDeleteBuffers(1, &gpu.welded.ibo);
       gl.Invalidate();
-      gpu.weldedVao = gpu.weldedIbo = 0;
+      gpu.welded.vao = gpu.welded.ibo = 0;
     }
+    for (VoxelIndexList* list : {&gpu.plain, &gpu.shadow, &gpu.welded}) list->drawnVersion = 0;
     gl.BindVertexArray(0);
+  }
+
+  // The list on the GPU holds the faces drawn now; binds its vertex array.
+  const VoxelIndexList& BindDrawnList(const VoxelBatchRenderer& r, GpuVoxelBatch& gpu, VoxelIndexList& list) {
+    gl.BindVertexArray(list.vao);
+    const DrawnVoxelFaces& drawn = drawnFaces[&r];
+    if (list.drawnVersion == drawn.version && list.drawnVersion != 0) return list;
+    drawn.faces.KeepDrawn(list.all, drawnIndices);
+    if (gpu.shortIndices)
+      UploadShortIndices(list.ibo, drawnIndices);
+    else
+      UploadIndices(list.ibo, drawnIndices);
+    list.count = static_cast<GLsizei>(drawnIndices.size());
+    list.vertices = static_cast<int>(DistinctVertices(drawnIndices, r.geometry().vertices.size()));
+    list.drawnVersion = drawn.version;
+    return list;
+  }
+
+  void DrawList(const GpuVoxelBatch& gpu, const VoxelIndexList& list) {
+    glDrawElements(GL_TRIANGLES, list.count, gpu.shortIndices ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, nullptr);
+  }
+
+  // Prepare's part of the voxel batches: which faces each draws (no GL).
+  void UpdateDrawnFaces() {
+    for (const VoxelBatchRenderer* vb : voxelDraws) {
+      DrawnVoxelFaces& d = drawnFaces[vb];
+      if (!d.life || !d.life->alive) {
+        d = DrawnVoxelFaces{};
+        d.life = vb->LifeToken();
+      }
+      if (!d.built || d.geometryVersion != vb->geometry().version()) {
+        d.faces.Build(*vb);
+        d.built = true;
+        d.geometryVersion = vb->geometry().version();
+        d.tableVersion = 0;
+      }
+      if (d.tableVersion != vb->tableVersion()) {
+        d.tableVersion = vb->tableVersion();
+        if (d.faces.Update(*vb)) ++d.version;
+      }
+    }
+    for (auto it = drawnFaces.begin(); it != drawnFaces.end();) {
+      if (!it->second.life->alive)
+        it = drawnFaces.erase(it);
+      else
+        ++it;
+    }
   }
 
   GpuMesh* MeshFor(const Mesh& mesh) {
@@ -430,7 +516,7 @@ struct SceneRenderer::Impl {
     const Mesh& geometry = r.geometry();
     if (gpu.mesh.version != geometry.version()) {
       UploadGeometry(geometry, &r.partIds(), gpu.mesh);
-      UploadWeldedIndices(r, gpu);
+      PrepareIndexLists(r, gpu);
     }
     if (!gpu.tbo) {
       glGenBuffers(1, &gpu.tbo);
@@ -776,11 +862,12 @@ struct SceneRenderer::Impl {
       gl.Enable(GL_CULL_FACE, !mat.doubleSided);
       gl.BindTexture(1, GL_TEXTURE_BUFFER, gpu->tboTexture);
       gl.UniformMatrix(shadowVoxel.Uniform("u_model"), vb->transform().localToWorldMatrix().data());
-      gl.BindVertexArray(gpu->shadowVao);
-      glDrawElements(GL_TRIANGLES, gpu->mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+      const VoxelIndexList& list = BindDrawnList(*vb, *gpu, gpu->shadow);
+      if (list.count == 0) continue;
+      DrawList(*gpu, list);
       ++stats.drawCalls;
       ++stats.shadowDrawCalls;
-      stats.shadowTriangles += CountTriangles(gpu->mesh.indexCount, 1);
+      stats.shadowTriangles += CountTriangles(list.count, 1);
     }
     gl.Enable(GL_CULL_FACE, false);
     gl.Enable(GL_POLYGON_OFFSET_FILL, false);
@@ -896,13 +983,14 @@ struct SceneRenderer::Impl {
       gl.BindTexture(1, GL_TEXTURE_BUFFER, gpu->tboTexture);
       gl.UniformMatrix(voxel.Uniform("u_model"), vb->transform().localToWorldMatrix().data());
       // A gauge cuts by the mesh uv, which the shared corners may not keep.
-      const bool welded = gpu->weldedVao && !(gpu->weldIgnoresUv && Prop(mat, block, "_GageRate"));
+      const bool welded = gpu->welded.vao && !(gpu->weldIgnoresUv && Prop(mat, block, "_GageRate"));
       gl.Uniform(voxel.Uniform("u_faceNormals"), welded ? 1 : 0);
-      gl.BindVertexArray(welded ? gpu->weldedVao : gpu->mesh.vao);
-      glDrawElements(GL_TRIANGLES, gpu->mesh.indexCount, GL_UNSIGNED_INT, nullptr);
-      stats.voxelVertices += welded ? gpu->weldedVertices : gpu->vertices;
+      const VoxelIndexList& list = BindDrawnList(*vb, *gpu, welded ? gpu->welded : gpu->plain);
+      if (list.count == 0) continue;
+      DrawList(*gpu, list);
+      stats.voxelVertices += list.vertices;
       ++stats.drawCalls;
-      stats.triangles += CountTriangles(gpu->mesh.indexCount, 1);
+      stats.triangles += CountTriangles(list.count, 1);
     }
     ApplyBlend(BlendMode::Opaque);
   }
@@ -1271,6 +1359,7 @@ struct SceneRenderer::Impl {
     sceneTime = scene.time().time();
 
     Collect(scene);
+    UpdateDrawnFaces();
     BuildInstances();
     SetupLight(*cam, asset);
     dynamicData.clear();

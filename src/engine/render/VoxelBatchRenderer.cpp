@@ -19,6 +19,7 @@ int VoxelBatchRenderer::AddPart(const Mesh& mesh, const Matrix4x4& initialTransf
     b = copy.bounds();
   }
   partBounds_.push_back(b);
+  addedTransforms_.push_back(initialTransform);
   table_.resize(table_.size() + kFloatsPerPart, 0.0f);
   float* r = row(index);
   r[12] = 1.0f;  // full hit points

@@ -232,7 +232,8 @@ TEST_F(SceneRendering, BatchedCubesShareCornersAndShadeLikeSeparateBoxes) {
   for (int part : {left, right}) batch.SetPartVector(part, "_VoxelUV", {0.5f, 0.5f, 0, 0});
   batch.SetPartVisible(right, false);
   Image batched = Render(scene);
-  EXPECT_EQ(renderer().stats().voxelVertices, 16);
+  // A hidden part costs no vertex at all.
+  EXPECT_EQ(renderer().stats().voxelVertices, 8);
   EXPECT_EQ(DifferingPixels(separate, batched), 0);
 
   // The three faces in view are lit differently, so a face given another's normal shows.
@@ -245,11 +246,23 @@ TEST_F(SceneRendering, BatchedCubesShareCornersAndShadeLikeSeparateBoxes) {
   EXPECT_GT(std::fabs(faces[1] - faces[2]), 0.03f);
   EXPECT_GT(std::fabs(faces[0] - faces[2]), 0.03f);
 
-  // With its neighbour back, the face between them is covered.
+  // With its neighbour back, the face between them is covered, and neither of the two faces
+  // against each other is drawn.
   batch.SetPartVisible(right, true);
   Image both = Render(scene);
   Vector3 between = body.transform().TransformPoint({0.0f, 0.2f, -0.2f});
   EXPECT_NE(PixelAt(both, cam, between), PixelAt(batched, cam, between));
+  const int touching = renderer().stats().triangles;
+
+  // Once the neighbour moves off, the face shows again as if it were alone; back in place,
+  // the faces are left out again.
+  batch.SetPartTransform(right, Matrix4x4::Translate({0.5f, 0, 3.0f}));
+  Image apart = Render(scene);
+  EXPECT_EQ(renderer().stats().triangles, touching + 4);
+  EXPECT_EQ(PixelAt(apart, cam, between), PixelAt(batched, cam, between));
+  batch.SetPartTransform(right, Matrix4x4::Translate({0.5f, 0, 0}));
+  Render(scene);
+  EXPECT_EQ(renderer().stats().triangles, touching);
 }
 
 TEST_F(SceneRendering, RenderersSharingMeshAndMaterialBatchDespiteOverrides) {
