@@ -1116,7 +1116,7 @@ struct SceneRenderer::Impl {
     if (!fontTried) {
       fontTried = true;
       std::string error;
-      font = Font::Load(Font::kDefaultPath, error);
+      font = Font::Load(Font::DefaultPath(), error);
       if (!font) Log::Error("[SceneRenderer] no default font for world labels: " + error);
     }
     return font.get();
@@ -1185,8 +1185,26 @@ struct SceneRenderer::Impl {
     dynamicDraws.push_back(d);
   }
 
-  void TransparentPass() {
-    // Meshes with blending join the CPU-built draws in one back-to-front order.
+  // One step of the transparent pass: a mesh with blending, or a run of CPU-built triangles.
+  struct TransparentStep {
+    int meshIndex;  // -1: dynamicDraws[dynamicIndex]
+    std::size_t dynamicIndex;
+  };
+  std::vector<TransparentStep> transparentSteps;
+  std::vector<DynamicDraw> unsortedDraws;
+  std::vector<float> unsortedData;
+
+  // Two CPU-built draws in a row that need the same state become one. Labels never join: all
+  // of a label's outlines go down before its letters, which must not cover the next label's.
+  static bool Joins(const DynamicDraw& a, const DynamicDraw& b) {
+    return a.kind == DynamicDraw::Kind::Triangles && b.kind == DynamicDraw::Kind::Triangles && a.mode == b.mode &&
+           a.mode != 2 && a.texture == b.texture && a.blend == b.blend;
+  }
+
+  // Meshes with blending and the CPU-built draws in one back-to-front order, the vertices
+  // rewritten in that order so that neighbours needing the same state are drawn at once (the
+  // same triangles in the same order: the same picture). Lines follow, unsorted.
+  void SortTransparent() {
     struct Item {
       float depth;
       int meshIndex;  // -1: dynamic draw
@@ -1196,16 +1214,51 @@ struct SceneRenderer::Impl {
     for (std::size_t i = 0; i < transparentMeshes.size(); ++i)
       items.push_back({ViewDepth(transparentMeshes[i].renderer->bounds().center), static_cast<int>(i), 0});
     for (std::size_t i = 0; i < dynamicDraws.size(); ++i)
-      if (dynamicDraws[i].kind == DynamicDraw::Kind::Triangles) items.push_back({dynamicDraws[i].depth, -1, i});
+      if (dynamicDraws[i].kind == DynamicDraw::Kind::Triangles && dynamicDraws[i].count > 0)
+        items.push_back({dynamicDraws[i].depth, -1, i});
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
 
+    unsortedDraws.swap(dynamicDraws);
+    unsortedData.swap(dynamicData);
+    dynamicDraws.clear();
+    dynamicData.clear();
+    transparentSteps.clear();
+    auto copy = [&](const DynamicDraw& d) {
+      const auto first = unsortedData.begin() + static_cast<std::ptrdiff_t>(d.first * kDynamicFloats);
+      dynamicData.insert(dynamicData.end(), first, first + static_cast<std::ptrdiff_t>(d.count * kDynamicFloats));
+    };
+    for (const Item& it : items) {
+      if (it.meshIndex >= 0) {
+        transparentSteps.push_back({it.meshIndex, 0});
+        continue;
+      }
+      const DynamicDraw& d = unsortedDraws[it.dynamicIndex];
+      TransparentStep* last = transparentSteps.empty() ? nullptr : &transparentSteps.back();
+      if (last && last->meshIndex < 0 && Joins(dynamicDraws[last->dynamicIndex], d)) {
+        dynamicDraws[last->dynamicIndex].count += d.count;
+      } else {
+        transparentSteps.push_back({-1, dynamicDraws.size()});
+        dynamicDraws.push_back(d);
+        dynamicDraws.back().first = VertexCount();
+      }
+      copy(d);
+    }
+    for (const DynamicDraw& d : unsortedDraws) {
+      if (d.kind != DynamicDraw::Kind::Lines) continue;
+      dynamicDraws.push_back(d);
+      dynamicDraws.back().first = VertexCount();
+      copy(d);
+    }
+  }
+
+  void TransparentPass() {
     gl.BindArrayBuffer(dynamicVbo);
     Stream(GL_ARRAY_BUFFER, dynamicData.data(), dynamicData.size() * sizeof(float));
 
     gl.Enable(GL_CULL_FACE, false);
     std::size_t instanceBase = 0;
     for (auto& [k, b] : batches) instanceBase += static_cast<std::size_t>(b.count);
-    for (const Item& it : items) {
+    for (const TransparentStep& it : transparentSteps) {
       if (it.meshIndex >= 0) {
         const MeshRenderer* r = transparentMeshes[static_cast<std::size_t>(it.meshIndex)].renderer;
         GpuMesh* gpu = MeshFor(*r->mesh());
@@ -1222,7 +1275,6 @@ struct SceneRenderer::Impl {
         continue;
       }
       const DynamicDraw& d = dynamicDraws[it.dynamicIndex];
-      if (d.count == 0) continue;
       gl.UseProgram(dynamic.id());
       gl.UniformMatrix(dynamic.Uniform("u_viewProj"), viewProj.data());
       gl.Uniform(dynamic.Uniform("u_mode"), d.mode);
@@ -1368,6 +1420,7 @@ struct SceneRenderer::Impl {
     BuildTrails();
     BuildLabels();
     BuildDebugLines(scene);
+    SortTransparent();
   }
 
   // The GL half of a frame: uploads, the shadow, scene and overlay passes, and the stretch of
