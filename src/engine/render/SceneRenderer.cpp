@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ClipVolume.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/render/Font.h"
 #include "engine/render/GlShader.h"
@@ -186,7 +187,12 @@ struct SceneRenderer::Impl {
   std::vector<DynamicDraw> dynamicDraws;
   std::vector<float> overlayData;
   std::vector<TransparentMesh> transparentMeshes;
-  std::vector<const VoxelBatchRenderer*> voxelDraws;
+  struct VoxelDraw {
+    const VoxelBatchRenderer* renderer;
+    bool inView, inShadowMap;
+  };
+  std::vector<VoxelDraw> voxelDraws;
+  std::vector<const MeshRenderer*> opaqueMeshes;
   std::vector<Font::PlacedGlyph> glyphs;
 
   // Frame state.
@@ -460,7 +466,8 @@ struct SceneRenderer::Impl {
 
   // Prepare's part of the voxel batches: which faces each draws (no GL).
   void UpdateDrawnFaces() {
-    for (const VoxelBatchRenderer* vb : voxelDraws) {
+    for (const VoxelDraw& draw : voxelDraws) {
+      const VoxelBatchRenderer* vb = draw.renderer;
       DrawnVoxelFaces& d = drawnFaces[vb];
       if (!d.life || !d.life->alive) {
         d = DrawnVoxelFaces{};
@@ -707,6 +714,7 @@ struct SceneRenderer::Impl {
     for (auto& [k, b] : batches) b.instances.clear();
     transparentMeshes.clear();
     voxelDraws.clear();
+    opaqueMeshes.clear();
     lights.clear();
     particles.clear();
     trails.clear();
@@ -723,14 +731,9 @@ struct SceneRenderer::Impl {
             transparentMeshes.push_back({mr, 0});
             continue;
           }
-          const MaterialProperties& block = mr->propertyBlock();
-          BatchKey key{mesh, mat.BatchSource(), BlockChangesSharedProperties(block) ? &block : nullptr,
-                       mr->castShadows, mr->receiveShadows};
-          Batch& b = batches[key];
-          b.key = key;
-          AppendInstance(b.instances, mr->transform().localToWorldMatrix(), mat, block);
+          opaqueMeshes.push_back(mr);
         } else if (auto* vb = dynamic_cast<VoxelBatchRenderer*>(r)) {
-          if (vb->partCount() > 0) voxelDraws.push_back(vb);
+          if (vb->partCount() > 0) voxelDraws.push_back({vb, true, true});
         } else if (auto* ps = dynamic_cast<ParticleSystem*>(r)) {
           if (ps->particleCount() > 0) particles.push_back(ps);
         } else if (auto* tr = dynamic_cast<TrailRenderer*>(r)) {
@@ -744,12 +747,37 @@ struct SceneRenderer::Impl {
         if (!t->text.empty()) labels.push_back(t);
       }
     }
+  }
+
+  // Leaves out what can reach neither the picture nor, casting a shadow, the shadow map (which
+  // covers the part of the view that shows shadows), and batches the opaque meshes that remain.
+  void Cull() {
+    const ClipVolume view(viewProj);
+    const ClipVolume light(lightVP);
+    for (const MeshRenderer* mr : opaqueMeshes) {
+      const Bounds b = mr->bounds();
+      if (!view.MayContain(b) && !(shadowsOn && mr->castShadows && light.MayContain(b))) continue;
+      const Material& mat = mr->sharedMaterial() ? *mr->sharedMaterial() : *defaultMaterial;
+      const MaterialProperties& block = mr->propertyBlock();
+      BatchKey key{mr->mesh(), mat.BatchSource(), BlockChangesSharedProperties(block) ? &block : nullptr,
+                   mr->castShadows, mr->receiveShadows};
+      Batch& batch = batches[key];
+      batch.key = key;
+      AppendInstance(batch.instances, mr->transform().localToWorldMatrix(), mat, block);
+    }
     for (auto it = batches.begin(); it != batches.end();) {
       if (it->second.instances.empty())
         it = batches.erase(it);
       else
         ++it;
     }
+    std::erase_if(transparentMeshes, [&](const TransparentMesh& t) { return !view.MayContain(t.renderer->bounds()); });
+    for (VoxelDraw& d : voxelDraws) {
+      const Bounds b = d.renderer->bounds();
+      d.inView = view.MayContain(b);
+      d.inShadowMap = shadowsOn && d.renderer->castShadows && light.MayContain(b);
+    }
+    std::erase_if(voxelDraws, [](const VoxelDraw& d) { return !d.inView && !d.inShadowMap; });
   }
 
   std::vector<Light*> lights;
@@ -852,8 +880,9 @@ struct SceneRenderer::Impl {
     gl.UseProgram(shadowVoxel.id());
     gl.UniformMatrix(shadowVoxel.Uniform("u_lightVP"), lightVP.data());
     gl.Uniform(shadowVoxel.Uniform("u_parts"), 1);
-    for (const VoxelBatchRenderer* vb : voxelDraws) {
-      if (!vb->castShadows) continue;
+    for (const VoxelDraw& draw : voxelDraws) {
+      const VoxelBatchRenderer* vb = draw.renderer;
+      if (!draw.inShadowMap) continue;
       GpuVoxelBatch* gpu = VoxelBatchFor(*vb);
       if (!gpu) continue;
       // Parts are closed, so what the light sees first is always a face turned towards it:
@@ -971,7 +1000,9 @@ struct SceneRenderer::Impl {
     gl.UseProgram(voxel.id());
     SetFrameUniforms(voxel);
     gl.Uniform(voxel.Uniform("u_parts"), 1);
-    for (const VoxelBatchRenderer* vb : voxelDraws) {
+    for (const VoxelDraw& draw : voxelDraws) {
+      const VoxelBatchRenderer* vb = draw.renderer;
+      if (!draw.inView) continue;
       GpuVoxelBatch* gpu = VoxelBatchFor(*vb);
       if (!gpu) continue;
       const Material& mat = vb->sharedMaterial() ? *vb->sharedMaterial() : *defaultMaterial;
@@ -1411,9 +1442,10 @@ struct SceneRenderer::Impl {
     sceneTime = scene.time().time();
 
     Collect(scene);
+    SetupLight(*cam, asset);
+    Cull();
     UpdateDrawnFaces();
     BuildInstances();
-    SetupLight(*cam, asset);
     dynamicData.clear();
     dynamicDraws.clear();
     BuildParticles();

@@ -61,6 +61,39 @@ TEST_F(SceneRendering, ShadowDarkensTheFloorUnderTheObject) {
   EXPECT_NEAR(Brightness(PixelAt(batched, cam, shadowSpot)), Brightness(PixelAt(shadowed, cam, shadowSpot)), 0.03f);
 }
 
+// What can reach neither the picture nor the shadow map costs nothing; a caster out of the
+// picture whose shadow falls into it still casts.
+TEST_F(SceneRendering, OutOfViewRenderersAreLeftOutButStillCastIntoTheView) {
+  Scene scene;
+  Camera& cam = AddCamera(scene);
+  cam.transform().SetPosition({0, 5, -6});
+  cam.transform().LookAt({1, 0, 0});
+  Light& light = AddLight(scene, {45, 90, 0});
+  MeshRenderer& floor = AddBox(scene, {0, -0.05f, 0}, Color::white(), {20, 0.1f, 20});
+  floor.castShadows = false;
+  Image empty = Render(scene);
+  const RenderStats bare = renderer().stats();
+
+  MeshRenderer& far = AddBox(scene, {300, 1.5f, 0}, Color::blue(), {0.8f, 0.8f, 0.8f});
+  Render(scene);
+  EXPECT_EQ(renderer().stats().triangles, bare.triangles);
+  EXPECT_EQ(renderer().stats().shadowTriangles, bare.shadowTriangles);
+  far.gameObject().SetActive(false);
+
+  // A body high above the picture, the light straight down its shadow into view.
+  light.transform().SetEulerAngles({90, 0, 0});
+  empty = Render(scene);
+  GameObject& body = scene.CreateGameObject("Body");
+  VoxelBatchRenderer& batch = body.AddComponent<VoxelBatchRenderer>();
+  batch.SetSharedMaterial(far.sharedMaterial());
+  batch.AddPart(*Mesh::CreateBox(), Matrix4x4::TRS({1, 12, 0}, Quaternion::identity(), {1.5f, 1.5f, 1.5f}));
+  Image lit = Render(scene);
+  EXPECT_EQ(renderer().stats().triangles, bare.triangles);
+  EXPECT_GT(renderer().stats().shadowTriangles, bare.shadowTriangles);
+  const Vector3 under{1, 0, 0};
+  EXPECT_LT(Brightness(PixelAt(lit, cam, under)), 0.8f * Brightness(PixelAt(empty, cam, under)));
+}
+
 TEST_F(SceneRendering, RenderScaleAndMultisamplingSetTheSceneFramebuffer) {
   struct Case {
     float scale;
