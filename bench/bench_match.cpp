@@ -2,9 +2,10 @@
 // autoplay bot and rendered offscreen at the phone's 540 x 960. Times are the main thread's CPU
 // time; a frame is the engine's frame loop (input, physics steps, logic, animation, cameras)
 // plus the renderer's Prepare and Submit. Besides Google Benchmark's mean, every benchmark
-// reports the median, the 95th percentile and the worst of its samples as counters, and the
-// frame benchmarks split the median frame into physics, logic+animation and render, and give
-// the frame without the renderer's Submit as well, and what the renderer drew and sent per frame
+// reports the median, the 95th percentile and the worst of its samples as counters. The frame
+// benchmarks split the median frame into physics, logic+animation and render; give the frame
+// without the renderer's Submit, and the frame's wall time with the driver's drawing waited
+// for (what a player without a GPU feels); and what the renderer drew and sent per frame
 // (triangles of each pass, draw calls, GL state calls and how many were skipped as already set,
 // bytes uploaded), median and 95th percentile. Run with GALLIUM_NOOP=1 (Mesa's no-op driver,
 // which draws nothing) to read Submit as a GPU driver's CPU cost instead of llvmpipe's.
@@ -113,8 +114,15 @@ Percentiles Summarise(std::vector<double> v) {
   return {at(0.5), at(0.95), v.back()};
 }
 
+double WallMs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 struct FrameSample {
   double total = 0, physics = 0, logic = 0, prepare = 0, submit = 0;
+  double wall = 0;  // the whole frame as a player waits for it, the driver's drawing finished
   engine::RenderStats drawn;
 };
 
@@ -159,6 +167,7 @@ struct Duel {
   // One frame as the player sees it; the GPU's own work is waited for outside the sample.
   FrameSample Frame() {
     FrameSample s;
+    const double wall0 = WallMs();
     double t0 = ThreadMs();
     loop->RunFrame(kFrameSeconds);
     double t1 = ThreadMs();
@@ -167,6 +176,7 @@ struct Duel {
     renderer->Submit(target.framebuffer());
     double t3 = ThreadMs();
     glFinish();
+    s.wall = WallMs() - wall0;
     s.total = t3 - t0;
     s.physics = clock->TakeFrame();
     s.logic = (t1 - t0) - s.physics;
@@ -211,8 +221,9 @@ void ReportDrawn(benchmark::State& state, const std::vector<FrameSample>& frames
 }
 
 void ReportFrames(benchmark::State& state, const std::vector<FrameSample>& frames) {
-  std::vector<double> total, withoutSubmit, physics, logic, prepare, submit;
+  std::vector<double> total, withoutSubmit, physics, logic, prepare, submit, wall;
   for (const FrameSample& f : frames) {
+    wall.push_back(f.wall);
     total.push_back(f.total);
     withoutSubmit.push_back(f.total - f.submit);
     physics.push_back(f.physics);
@@ -220,6 +231,9 @@ void ReportFrames(benchmark::State& state, const std::vector<FrameSample>& frame
     prepare.push_back(f.prepare);
     submit.push_back(f.submit);
   }
+  Percentiles wl = Summarise(wall);
+  state.counters["frame_wall_median_ms"] = wl.median;
+  state.counters["frame_wall_p95_ms"] = wl.p95;
   Percentiles t = Summarise(total);
   state.counters["frame_median_ms"] = t.median;
   state.counters["frame_p95_ms"] = t.p95;

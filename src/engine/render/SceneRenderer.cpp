@@ -386,6 +386,18 @@ struct SceneRenderer::Impl {
     }
   }
 
+  // Makes the list's vertex array and index buffer when it has none, and binds them with the
+  // batch's vertices, for setting up the attributes.
+  void BindListArrays(VoxelIndexList& list, GLuint vertices) {
+    if (!list.vao) {
+      glGenVertexArrays(1, &list.vao);
+      glGenBuffers(1, &list.ibo);
+    }
+    gl.BindVertexArray(list.vao);
+    gl.BindArrayBuffer(vertices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, list.ibo);
+  }
+
   // The batch's index lists (all triangles, kept on the CPU), and the vertex arrays that draw
   // them: the geometry's own, the one that shares corners between faces for the shadow pass
   // and, where the faces allow it, the one that shares them for the main pass.
@@ -396,13 +408,7 @@ struct SceneRenderer::Impl {
     gpu.plain.vao = gpu.mesh.vao;
     gpu.plain.ibo = gpu.mesh.ibo;
     gpu.plain.all = geometry.triangles;
-    if (!gpu.shadow.vao) {
-      glGenVertexArrays(1, &gpu.shadow.vao);
-      glGenBuffers(1, &gpu.shadow.ibo);
-    }
-    gl.BindVertexArray(gpu.shadow.vao);
-    gl.BindArrayBuffer(gpu.mesh.vbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.shadow.ibo);
+    BindListArrays(gpu.shadow, gpu.mesh.vbo);
     const GLsizei stride = kVoxelFloats * sizeof(float);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(0));
@@ -426,13 +432,7 @@ struct SceneRenderer::Impl {
     }
     if (!gpu.welded.all.empty() &&
         DistinctVertices(gpu.welded.all, vertexCount) < DistinctVertices(geometry.triangles, vertexCount)) {
-      if (!gpu.welded.vao) {
-        glGenVertexArrays(1, &gpu.welded.vao);
-        glGenBuffers(1, &gpu.welded.ibo);
-      }
-      gl.BindVertexArray(gpu.welded.vao);
-      gl.BindArrayBuffer(gpu.mesh.vbo);
-      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.welded.ibo);
+      BindListArrays(gpu.welded, gpu.mesh.vbo);
       SetVertexLayout(true);
     } else if (gpu.welded.vao) {
       glDeleteVertexArrays(1, &gpu.welded.vao);
