@@ -76,7 +76,7 @@ struct GpuVoxelBatch {
   VoxelIndexList welded;
   bool weldIgnoresUv = false;  // some part's corners were shared across different mesh uvs
   bool shortIndices = false;   // few enough vertices for 16-bit indices
-  GLuint tbo = 0, tboTexture = 0;
+  GLuint tableTexture = 0;  // the per-part table, RGBA32F
   std::uint64_t tableVersion = 0;
   std::size_t tableFloats = 0;
   void Release() {
@@ -86,9 +86,8 @@ struct GpuVoxelBatch {
       if (list->ibo) glDeleteBuffers(1, &list->ibo);
       list->vao = list->ibo = 0;
     }
-    if (tbo) glDeleteBuffers(1, &tbo);
-    if (tboTexture) glDeleteTextures(1, &tboTexture);
-    tbo = tboTexture = 0;
+    if (tableTexture) glDeleteTextures(1, &tableTexture);
+    tableTexture = 0;
   }
 };
 
@@ -230,16 +229,21 @@ struct SceneRenderer::Impl {
     GLint major = 0, minor = 0;
     glGetIntegerv(GL_MAJOR_VERSION, &major);
     glGetIntegerv(GL_MINOR_VERSION, &minor);
-    if (major < 3 || (major == 3 && minor < 3)) {
-      error = std::string("OpenGL 3.3 or newer needed, the context offers ") + reinterpret_cast<const char*>(version);
+    const bool es = std::string_view(reinterpret_cast<const char*>(version)).starts_with("OpenGL ES");
+    if (es ? major < 3 : (major < 3 || (major == 3 && minor < 3))) {
+      error = std::string("OpenGL 3.3 or OpenGL ES 3.0 or newer needed, the context offers ") +
+              reinterpret_cast<const char*>(version);
       return false;
     }
     using namespace shaders;
-    if (!lit.Build("lit", kLitInstancedVS, kLitFS, error) || !voxel.Build("voxel", kVoxelBatchVS, kLitFS, error) ||
-        !shadowInstanced.Build("shadow", kShadowInstancedVS, kDepthFS, error) ||
-        !shadowVoxel.Build("voxel shadow", kShadowVoxelVS, kDepthFS, error) ||
-        !sky.Build("sky", kSkyVS, kSkyFS, error) || !dynamic.Build("dynamic", kDynamicVS, kDynamicFS, error) ||
-        !overlay.Build("overlay", kOverlayVS, kOverlayFS, error))
+    const std::string h = es ? kEsHeader : kDesktopHeader;
+    const std::string table = h + kPartTable;
+    if (!lit.Build("lit", h + kLitInstancedVS, h + kLitFS, error) ||
+        !voxel.Build("voxel", table + kVoxelBatchVS, h + kLitFS, error) ||
+        !shadowInstanced.Build("shadow", h + kShadowInstancedVS, h + kDepthFS, error) ||
+        !shadowVoxel.Build("voxel shadow", table + kShadowVoxelVS, h + kDepthFS, error) ||
+        !sky.Build("sky", h + kSkyVS, h + kSkyFS, error) || !dynamic.Build("dynamic", h + kDynamicVS, h + kDynamicFS, error) ||
+        !overlay.Build("overlay", h + kOverlayVS, h + kOverlayFS, error))
       return false;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     glGenVertexArrays(1, &emptyVao);
@@ -525,24 +529,38 @@ struct SceneRenderer::Impl {
       UploadGeometry(geometry, &r.partIds(), gpu.mesh);
       PrepareIndexLists(r, gpu);
     }
-    if (!gpu.tbo) {
-      glGenBuffers(1, &gpu.tbo);
-      glGenTextures(1, &gpu.tboTexture);
+    if (!gpu.tableTexture) {
+      glGenTextures(1, &gpu.tableTexture);
+      gl.BindTexture(1, GL_TEXTURE_2D, gpu.tableTexture);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     }
     if (gpu.tableVersion != r.tableVersion() || gpu.tableFloats != r.table().size()) {
-      glBindBuffer(GL_TEXTURE_BUFFER, gpu.tbo);
-      // A texture buffer needs storage for at least one texel.
-      static const float kEmptyTable[4] = {};
-      const bool empty = r.table().empty();
-      Stream(GL_TEXTURE_BUFFER, empty ? kEmptyTable : r.table().data(), empty ? sizeof(kEmptyTable) : r.table().size() * sizeof(float));
-      if (gpu.tableFloats != r.table().size()) {
-        gl.BindTexture(1, GL_TEXTURE_BUFFER, gpu.tboTexture);
-        glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, gpu.tbo);
-      }
+      UploadPartTable(r.table(), gpu.tableTexture);
       gpu.tableVersion = r.tableVersion();
       gpu.tableFloats = r.table().size();
     }
     return gpu.mesh.indexCount > 0 ? &gpu : nullptr;
+  }
+
+  // Rows of up to kTableRowTexels texels (four per part); fresh storage with every upload, like
+  // the streamed buffers.
+  static constexpr int kTableRowTexels = 1024;
+  std::vector<float> tableScratch;
+  void UploadPartTable(const std::vector<float>& table, GLuint texture) {
+    const int texels = std::max(1, static_cast<int>(table.size() / 4));
+    const int width = std::min(texels, kTableRowTexels);
+    const int rows = (texels + width - 1) / width;
+    const float* data = table.data();
+    if (table.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(rows) * 4) {
+      tableScratch.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(rows) * 4, 0.0f);
+      std::copy(table.begin(), table.end(), tableScratch.begin());
+      data = tableScratch.data();
+    }
+    gl.BindTexture(1, GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, width, rows, 0, GL_RGBA, GL_FLOAT, data);
+    stats.bytesUploaded += width * rows * 16;
   }
 
   GLuint TextureFor(const Texture* tex) {
@@ -564,8 +582,10 @@ struct SceneRenderer::Impl {
       if (r8) {
         // Single-channel images read as white with the channel as alpha (glyphs, masks). Few
         // mip levels, so glyphs do not bleed into their neighbours when text is small.
-        const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
-        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 2);
       }
       bool point = tex->filter() == Texture::Filter::Point;
@@ -647,7 +667,8 @@ struct SceneRenderer::Impl {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     gl.BindFramebuffer(shadowFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
-    glDrawBuffer(GL_NONE);
+    const GLenum noColour = GL_NONE;
+    glDrawBuffers(1, &noColour);
     glReadBuffer(GL_NONE);
     shadowSize = size;
   }
@@ -889,7 +910,7 @@ struct SceneRenderer::Impl {
       // the faces turned away leave the map as it is and need not be rasterised.
       const Material& mat = vb->sharedMaterial() ? *vb->sharedMaterial() : *defaultMaterial;
       gl.Enable(GL_CULL_FACE, !mat.doubleSided);
-      gl.BindTexture(1, GL_TEXTURE_BUFFER, gpu->tboTexture);
+      gl.BindTexture(1, GL_TEXTURE_2D, gpu->tableTexture);
       gl.UniformMatrix(shadowVoxel.Uniform("u_model"), vb->transform().localToWorldMatrix().data());
       const VoxelIndexList& list = BindDrawnList(*vb, *gpu, gpu->shadow);
       if (list.count == 0) continue;
@@ -1011,7 +1032,7 @@ struct SceneRenderer::Impl {
       SetMaterialUniforms(voxel, mat, block, vb->receiveShadows, Color::white());
       Color tint = PropColor(mat, block, "_Color", Color::white());
       gl.Uniform(voxel.Uniform("u_tint"), tint.r, tint.g, tint.b, tint.a);
-      gl.BindTexture(1, GL_TEXTURE_BUFFER, gpu->tboTexture);
+      gl.BindTexture(1, GL_TEXTURE_2D, gpu->tableTexture);
       gl.UniformMatrix(voxel.Uniform("u_model"), vb->transform().localToWorldMatrix().data());
       // A gauge cuts by the mesh uv, which the shared corners may not keep.
       const bool welded = gpu->welded.vao && !(gpu->weldIgnoresUv && Prop(mat, block, "_GageRate"));

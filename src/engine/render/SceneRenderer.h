@@ -28,7 +28,7 @@ struct RenderStats {
   int bytesUploaded = 0;  // vertex, index, instance, table and texture data sent this frame
 };
 
-// Draws a scene with OpenGL 3.3 core: sky, lit and shadowed meshes (instanced where renderers
+// Draws a scene with OpenGL 3.3 core or OpenGL ES 3.0 (the same shaders and calls): sky, lit and shadowed meshes (instanced where renderers
 // share a mesh and a material), batched voxel bodies, particles, trails, lines, world text,
 // debug lines, and the overlay UI on top at the output's full resolution. The 3D scene goes
 // into a framebuffer of the output size times the active pipeline asset's render scale, with
@@ -36,7 +36,7 @@ struct RenderStats {
 // an offscreen context. One renderer belongs to one GL context.
 class SceneRenderer {
  public:
-  // Needs a current GL 3.3 core context. Returns null with the reason when it cannot start.
+  // Needs a current OpenGL 3.3 core or OpenGL ES 3.0 context. Returns null with the reason when it cannot start.
   static std::unique_ptr<SceneRenderer> Create(std::string& error);
   ~SceneRenderer();
   SceneRenderer(const SceneRenderer&) = delete;
