@@ -21,7 +21,7 @@ int CapabilitySlot(GLenum capability) {
 void GlStateCache::Invalidate() {
   program_ = vao_ = arrayBuffer_ = framebuffer_ = kUnknown;
   activeUnit_ = -1;
-  for (auto& unit : textures_) unit = {kUnknown, kUnknown};
+  textures_.fill(kUnknown);
   viewport_ = {-1, -1, -1, -1};
   capabilities_ = {-1, -1, -1, -1};
   depthMask_ = -1;
@@ -47,11 +47,11 @@ void GlStateCache::BindArrayBuffer(GLuint buffer) {
   if (Changes(buffer != arrayBuffer_)) glBindBuffer(GL_ARRAY_BUFFER, arrayBuffer_ = buffer);
 }
 
-void GlStateCache::BindTexture(int unit, GLenum target, GLuint texture) {
-  GLuint& bound = textures_[static_cast<std::size_t>(unit)][target == GL_TEXTURE_BUFFER ? 1 : 0];
+void GlStateCache::BindTexture(int unit, GLuint texture) {
+  GLuint& bound = textures_[static_cast<std::size_t>(unit)];
   if (!Changes(texture != bound)) return;
   if (unit != activeUnit_) glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + (activeUnit_ = unit)));
-  glBindTexture(target, bound = texture);
+  glBindTexture(GL_TEXTURE_2D, bound = texture);
 }
 
 void GlStateCache::BindFramebuffer(GLuint framebuffer) {

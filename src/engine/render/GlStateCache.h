@@ -22,7 +22,8 @@ class GlStateCache {
   void BindVertexArray(GLuint vao);
   // GL_ARRAY_BUFFER only: the element buffer binding belongs to the vertex array.
   void BindArrayBuffer(GLuint buffer);
-  void BindTexture(int unit, GLenum target, GLuint texture);
+  // A GL_TEXTURE_2D texture on a texture unit.
+  void BindTexture(int unit, GLuint texture);
   void BindFramebuffer(GLuint framebuffer);
   // After binding GL_READ_FRAMEBUFFER or GL_DRAW_FRAMEBUFFER directly (for a blit).
   void ForgetFramebuffer() { framebuffer_ = kUnknown; }
@@ -60,7 +61,7 @@ class GlStateCache {
 
   GLuint program_ = kUnknown, vao_ = kUnknown, arrayBuffer_ = kUnknown, framebuffer_ = kUnknown;
   int activeUnit_ = -1;
-  std::array<std::array<GLuint, 2>, kTextureUnits> textures_{};  // per unit: 2D, buffer
+  std::array<GLuint, kTextureUnits> textures_{};
   std::array<int, 4> viewport_{-1, -1, -1, -1};
   std::array<int, 4> capabilities_{-1, -1, -1, -1};  // -1 unknown, 0 off, 1 on
   int depthMask_ = -1;

@@ -287,7 +287,7 @@ GpuVoxelBatch* GpuResources::VoxelBatchFor(const VoxelBatchRenderer& r) {
   }
   if (!gpu.tableTexture) {
     glGenTextures(1, &gpu.tableTexture);
-    gl.BindTexture(1, GL_TEXTURE_2D, gpu.tableTexture);
+    gl.BindTexture(1, gpu.tableTexture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   }
@@ -309,7 +309,7 @@ void GpuResources::UploadPartTable(const std::vector<float>& table, GLuint textu
     std::copy(table.begin(), table.end(), tableScratch.begin());
     data = tableScratch.data();
   }
-  gl.BindTexture(1, GL_TEXTURE_2D, texture);
+  gl.BindTexture(1, texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, width, rows, 0, GL_RGBA, GL_FLOAT, data);
   stats.bytesUploaded += width * rows * 16;
@@ -325,7 +325,7 @@ GLuint GpuResources::TextureFor(const Texture* tex) {
   }
   if (gpu.version != tex->version()) {
     if (!gpu.id) glGenTextures(1, &gpu.id);
-    gl.BindTexture(0, GL_TEXTURE_2D, gpu.id);
+    gl.BindTexture(0, gpu.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     bool r8 = tex->format() == Texture::Format::R8;
     glTexImage2D(GL_TEXTURE_2D, 0, r8 ? GL_R8 : GL_RGBA8, tex->width(), tex->height(), 0, r8 ? GL_RED : GL_RGBA,
@@ -369,7 +369,7 @@ void GpuResources::EnsureSceneTargets(int w, int h, int samples) {
   sceneH = h;
   sceneSamples = samples;
   glGenTextures(1, &resolveTexture);
-  gl.BindTexture(0, GL_TEXTURE_2D, resolveTexture);
+  gl.BindTexture(0, resolveTexture);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -407,7 +407,7 @@ void GpuResources::EnsureShadowMap(int size) {
   if (shadowTexture) glDeleteTextures(1, &shadowTexture);
   gl.Invalidate();
   glGenTextures(1, &shadowTexture);
-  gl.BindTexture(0, GL_TEXTURE_2D, shadowTexture);
+  gl.BindTexture(0, shadowTexture);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

@@ -32,7 +32,7 @@ void ScenePasses::OpaquePass() {
     SetMaterialUniforms(shaders.voxel, mat, block, vb->receiveShadows, Color::white());
     Color tint = PropColor(mat, block, "_Color", Color::white());
     gl.Uniform(shaders.voxel.Uniform("u_tint"), tint.r, tint.g, tint.b, tint.a);
-    gl.BindTexture(1, GL_TEXTURE_2D, gpu->tableTexture);
+    gl.BindTexture(1, gpu->tableTexture);
     gl.UniformMatrix(shaders.voxel.Uniform("u_model"), vb->transform().localToWorldMatrix().data());
     // A gauge cuts by the mesh uv, which the shared corners may not keep.
     const bool welded = gpu->welded.vao && !(gpu->weldIgnoresUv && Prop(mat, block, "_GageRate"));

@@ -15,7 +15,7 @@ void ScenePasses::DrawOverlay(int width, int height) {
   gl.Uniform(shaders.overlay.Uniform("u_tex"), 0);
   gl.BindVertexArray(resources.overlayVao);
   for (const OverlayRun& r : frame.overlayRuns) {
-    gl.BindTexture(0, GL_TEXTURE_2D, resources.TextureFor(r.texture));
+    gl.BindTexture(0, resources.TextureFor(r.texture));
     gl.Uniform(shaders.overlay.Uniform("u_hasTex"), r.texture ? 1 : 0);
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(r.first), static_cast<GLsizei>(r.count));
     ++stats.drawCalls;

@@ -26,7 +26,7 @@ void ScenePasses::SetFrameUniforms(GlShader& s) {
   gl.Uniform(s.Uniform("u_shadowBias"), frame.shadowBias);
   float texel = resources.shadowSize > 0 ? 1.0f / static_cast<float>(resources.shadowSize) : 0.0f;
   gl.Uniform(s.Uniform("u_shadowTexel"), texel, texel);
-  gl.BindTexture(2, GL_TEXTURE_2D, frame.shadowsOn ? resources.shadowTexture : 0);
+  gl.BindTexture(2, frame.shadowsOn ? resources.shadowTexture : 0);
 }
 
 void ScenePasses::SetMaterialUniforms(GlShader& s, const Material& m, const MaterialProperties* block, bool receiveShadows,
@@ -35,7 +35,7 @@ void ScenePasses::SetMaterialUniforms(GlShader& s, const Material& m, const Mate
   gl.Uniform(s.Uniform("u_mode"), mode);
   gl.Uniform(s.Uniform("u_color"), tint.r, tint.g, tint.b, tint.a);
   const Texture* tex = PropTexture(m, block, "_MainTex");
-  gl.BindTexture(0, GL_TEXTURE_2D, resources.TextureFor(tex));
+  gl.BindTexture(0, resources.TextureFor(tex));
   gl.Uniform(s.Uniform("u_hasTex"), tex ? 1 : 0);
   float scroll = std::fmod(PropFloat(m, block, "_Speed", 0.0f) * frame.sceneTime, 1.0f);
   gl.Uniform(s.Uniform("u_scroll"), scroll);

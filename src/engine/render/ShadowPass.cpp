@@ -38,7 +38,7 @@ void ScenePasses::ShadowPass() {
     // the faces turned away leave the map as it is and need not be rasterised.
     const Material& mat = vb->sharedMaterial() ? *vb->sharedMaterial() : DefaultMaterial();
     gl.Enable(GL_CULL_FACE, !mat.doubleSided);
-    gl.BindTexture(1, GL_TEXTURE_2D, gpu->tableTexture);
+    gl.BindTexture(1, gpu->tableTexture);
     gl.UniformMatrix(shaders.shadowVoxel.Uniform("u_model"), vb->transform().localToWorldMatrix().data());
     const VoxelIndexList& list = resources.BindDrawnList(*vb, *gpu, gpu->shadow, frame.drawnFaces.at(vb));
     if (list.count == 0) continue;

@@ -37,7 +37,7 @@ void ScenePasses::TransparentPass() {
     gl.Uniform(shaders.dynamic.Uniform("u_outlineColor"), d.outlineColor.r, d.outlineColor.g, d.outlineColor.b,
                 d.outlineColor.a);
     gl.Uniform(shaders.dynamic.Uniform("u_outlineOffset"), d.outlineOffset.x, d.outlineOffset.y);
-    gl.BindTexture(0, GL_TEXTURE_2D, resources.TextureFor(d.texture));
+    gl.BindTexture(0, resources.TextureFor(d.texture));
     ApplyBlend(d.blend);
     gl.BindVertexArray(resources.dynamicVao);
     bool outlinePass = d.mode == 2 && d.outlineOffset.x > 0;

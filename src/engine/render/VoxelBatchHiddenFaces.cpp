@@ -44,6 +44,17 @@ bool Together(const Matrix4x4& a, const Matrix4x4& b, float tolerance) {
   return true;
 }
 
+// The part's transform (its three table rows) times an affine matrix; the bottom row stays
+// (0, 0, 0, 1).
+Matrix4x4 AffineProduct(const float* rows, const Matrix4x4& b) {
+  Matrix4x4 out;
+  for (int r = 0; r < 3; ++r) {
+    const float* a = rows + r * 4;
+    for (int c = 0; c < 4; ++c) out.m[c][r] = a[0] * b.m[c][0] + a[1] * b.m[c][1] + a[2] * b.m[c][2] + (c == 3 ? a[3] : 0.0f);
+  }
+  return out;
+}
+
 }  // namespace
 
 void VoxelBatchHiddenFaces::Build(const VoxelBatchRenderer& batch) {
@@ -148,7 +159,7 @@ bool VoxelBatchHiddenFaces::Update(const VoxelBatchRenderer& batch) {
     const char visible = batch.partVisible(part) ? 1 : 0;
     changed |= visible != visible_[p];
     visible_[p] = visible;
-    if (visible) moved_[p] = batch.partTransform(part) * addedInverse_[p];
+    if (visible) moved_[p] = AffineProduct(batch.table().data() + p * VoxelBatchRenderer::kFloatsPerPart, addedInverse_[p]);
   }
   for (std::size_t c = 0; c < contacts_.size(); ++c) {
     const auto a = static_cast<std::size_t>(contacts_[c].a), b = static_cast<std::size_t>(contacts_[c].b);

@@ -42,7 +42,7 @@ class VoxelBatchRenderer : public Renderer {
   const std::vector<float>& partIds() const { return partIds_; }
   const std::vector<float>& table() const { return table_; }
   std::uint64_t tableVersion() const { return tableVersion_; }
-  // World bounds of the visible parts.
+  // World bounds of the visible parts (worked out again only after a part or the object moved).
   Bounds bounds() const;
 
  private:
@@ -56,6 +56,8 @@ class VoxelBatchRenderer : public Renderer {
   std::vector<Bounds> partBounds_;  // each part's mesh bounds in its own space
   std::vector<Matrix4x4> addedTransforms_;
   std::uint64_t tableVersion_ = 1;
+  mutable Bounds bounds_;
+  mutable std::uint64_t boundsTableVersion_ = 0, boundsWorldVersion_ = 0;
 };
 
 }  // namespace engine
