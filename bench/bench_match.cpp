@@ -2,9 +2,13 @@
 // autoplay bot and rendered offscreen at the phone's 540 x 960. Times are the main thread's CPU
 // time; a frame is the engine's frame loop (input, physics steps, logic, animation, cameras)
 // plus the renderer's Prepare and Submit. Besides Google Benchmark's mean, every benchmark
-// reports the median, the 95th percentile and the worst of its samples as counters, and the
-// frame benchmarks split the median frame into physics, logic+animation and render, and give
-// the frame without the renderer's Submit as well.
+// reports the median, the 95th percentile and the worst of its samples as counters. The frame
+// benchmarks split the median frame into physics, logic+animation and render; give the frame
+// without the renderer's Submit, and the frame's wall time with the driver's drawing waited
+// for (what a player without a GPU feels); and what the renderer drew and sent per frame
+// (triangles of each pass, draw calls, GL state calls and how many were skipped as already set,
+// bytes uploaded), median and 95th percentile. Run with GALLIUM_NOOP=1 (Mesa's no-op driver,
+// which draws nothing) to read Submit as a GPU driver's CPU cost instead of llvmpipe's.
 #include <benchmark/benchmark.h>
 
 #include "OffscreenColorTarget.h"
@@ -110,8 +114,16 @@ Percentiles Summarise(std::vector<double> v) {
   return {at(0.5), at(0.95), v.back()};
 }
 
+double WallMs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 struct FrameSample {
   double total = 0, physics = 0, logic = 0, prepare = 0, submit = 0;
+  double wall = 0;  // the whole frame as a player waits for it, the driver's drawing finished
+  engine::RenderStats drawn;
 };
 
 struct Duel {
@@ -155,6 +167,7 @@ struct Duel {
   // One frame as the player sees it; the GPU's own work is waited for outside the sample.
   FrameSample Frame() {
     FrameSample s;
+    const double wall0 = WallMs();
     double t0 = ThreadMs();
     loop->RunFrame(kFrameSeconds);
     double t1 = ThreadMs();
@@ -163,11 +176,13 @@ struct Duel {
     renderer->Submit(target.framebuffer());
     double t3 = ThreadMs();
     glFinish();
+    s.wall = WallMs() - wall0;
     s.total = t3 - t0;
     s.physics = clock->TakeFrame();
     s.logic = (t1 - t0) - s.physics;
     s.prepare = t2 - t1;
     s.submit = t3 - t2;
+    s.drawn = renderer->stats();
     return s;
   }
 
@@ -182,9 +197,33 @@ struct Duel {
   }
 };
 
+// Per-frame render counts, median and 95th percentile.
+void ReportDrawn(benchmark::State& state, const std::vector<FrameSample>& frames) {
+  const std::pair<const char*, int engine::RenderStats::*> counts[] = {
+      {"triangles_main", &engine::RenderStats::triangles},
+      {"triangles_shadow", &engine::RenderStats::shadowTriangles},
+      {"draw_calls", &engine::RenderStats::drawCalls},
+      {"state_calls", &engine::RenderStats::stateCalls},
+      {"state_calls_skipped", &engine::RenderStats::stateCallsSkipped},
+      {"bytes_uploaded", &engine::RenderStats::bytesUploaded},
+  };
+  for (const auto& [name, member] : counts) {
+    std::vector<double> values;
+    for (const FrameSample& f : frames) values.push_back(f.drawn.*member);
+    Percentiles p = Summarise(values);
+    state.counters[std::string(name) + "_median"] = p.median;
+    state.counters[std::string(name) + "_p95"] = p.p95;
+  }
+  std::vector<double> skippedShare;
+  for (const FrameSample& f : frames)
+    skippedShare.push_back(f.drawn.stateCalls ? 100.0 * f.drawn.stateCallsSkipped / f.drawn.stateCalls : 0.0);
+  state.counters["state_calls_skipped_pct_median"] = Summarise(skippedShare).median;
+}
+
 void ReportFrames(benchmark::State& state, const std::vector<FrameSample>& frames) {
-  std::vector<double> total, withoutSubmit, physics, logic, prepare, submit;
+  std::vector<double> total, withoutSubmit, physics, logic, prepare, submit, wall;
   for (const FrameSample& f : frames) {
+    wall.push_back(f.wall);
     total.push_back(f.total);
     withoutSubmit.push_back(f.total - f.submit);
     physics.push_back(f.physics);
@@ -192,6 +231,9 @@ void ReportFrames(benchmark::State& state, const std::vector<FrameSample>& frame
     prepare.push_back(f.prepare);
     submit.push_back(f.submit);
   }
+  Percentiles wl = Summarise(wall);
+  state.counters["frame_wall_median_ms"] = wl.median;
+  state.counters["frame_wall_p95_ms"] = wl.p95;
   Percentiles t = Summarise(total);
   state.counters["frame_median_ms"] = t.median;
   state.counters["frame_p95_ms"] = t.p95;
@@ -206,7 +248,10 @@ void ReportFrames(benchmark::State& state, const std::vector<FrameSample>& frame
   state.counters["logic_anim_median_ms"] = Summarise(logic).median;
   state.counters["logic_anim_worst_ms"] = Summarise(logic).worst;
   state.counters["render_prepare_median_ms"] = Summarise(prepare).median;
-  state.counters["render_submit_median_ms"] = Summarise(submit).median;
+  Percentiles sub = Summarise(submit);
+  state.counters["render_submit_median_ms"] = sub.median;
+  state.counters["render_submit_p95_ms"] = sub.p95;
+  ReportDrawn(state, frames);
 }
 
 // One 60 Hz frame of the fight (five frames in six run one 0.02 s physics step, the sixth none).

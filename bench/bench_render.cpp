@@ -1,5 +1,7 @@
 // Renderer cost of the showcase scene with four figures (8,000 batched cubes) at the phone's
-// 540 x 960, offscreen on whatever GL the machine has (Mesa's llvmpipe on CI).
+// 540 x 960, offscreen on whatever GL the machine has (Mesa's llvmpipe on CI; GALLIUM_NOOP=1 for
+// Mesa's no-op driver, which stands for a GPU driver's CPU cost). Every benchmark reports what
+// its frames drew and sent, median and 95th percentile per frame.
 #include <benchmark/benchmark.h>
 
 #include "OffscreenColorTarget.h"
@@ -7,10 +9,11 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 
-#include <chrono>
-#include <cstdio>
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "../src/app/sandboxes/ShowcaseScene.h"
 #include "engine/app/FrameLoop.h"
@@ -48,12 +51,29 @@ struct Fixture {
     glFinish();
     return true;
   }
+  std::vector<engine::RenderStats> frames;
+  // After each timed frame.
+  void Record() { frames.push_back(renderer->stats()); }
+
   void Report(benchmark::State& state) const {
-    const engine::RenderStats& s = renderer->stats();
-    state.counters["draw_calls"] = s.drawCalls;
-    state.counters["shadow_draw_calls"] = s.shadowDrawCalls;
-    state.counters["triangles"] = s.triangles;
-    state.counters["voxel_vertices"] = s.voxelVertices;
+    const std::pair<const char*, int engine::RenderStats::*> counts[] = {
+        {"triangles_main", &engine::RenderStats::triangles},
+        {"triangles_shadow", &engine::RenderStats::shadowTriangles},
+        {"draw_calls", &engine::RenderStats::drawCalls},
+        {"shadow_draw_calls", &engine::RenderStats::shadowDrawCalls},
+        {"voxel_vertices", &engine::RenderStats::voxelVertices},
+        {"state_calls", &engine::RenderStats::stateCalls},
+        {"state_calls_skipped", &engine::RenderStats::stateCallsSkipped},
+        {"bytes_uploaded", &engine::RenderStats::bytesUploaded},
+    };
+    for (const auto& [name, member] : counts) {
+      std::vector<int> values;
+      for (const engine::RenderStats& f : frames) values.push_back(f.*member);
+      if (values.empty()) continue;
+      std::sort(values.begin(), values.end());
+      state.counters[std::string(name) + "_median"] = values[values.size() / 2];
+      state.counters[std::string(name) + "_p95"] = values[std::min(values.size() - 1, values.size() * 95 / 100)];
+    }
   }
 };
 
@@ -70,6 +90,7 @@ void BM_ShowcasePrepare(benchmark::State& state) {
     state.PauseTiming();
     f.renderer->Submit(f.target.framebuffer());
     glFinish();
+    f.Record();
     state.ResumeTiming();
   }
   f.Report(state);
@@ -91,6 +112,7 @@ void BM_ShowcaseSubmit(benchmark::State& state) {
     f.renderer->Submit(f.target.framebuffer());
     state.PauseTiming();
     glFinish();
+    f.Record();
     state.ResumeTiming();
   }
   f.Report(state);
@@ -108,6 +130,9 @@ void BM_ShowcaseFrame(benchmark::State& state) {
     state.ResumeTiming();
     f.renderer->Render(f.scene, f.target.framebuffer(), kWidth, kHeight);
     glFinish();
+    state.PauseTiming();
+    f.Record();
+    state.ResumeTiming();
   }
   f.Report(state);
 }

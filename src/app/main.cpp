@@ -17,6 +17,7 @@
 #include "engine/core/Random.h"
 #include "engine/device/Screen.h"
 #include "engine/input/ScriptedInputSource.h"
+#include "engine/render/Font.h"
 #include "engine/sdk/SdkServices.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/window/OffscreenPresenter.h"
@@ -109,6 +110,7 @@ int main(int argc, char** argv) {
 
   engine::Scene scene;
   scene.EnsureSystem<engine::Assets>().SetRoot(content);
+  engine::Font::SetFontFolder((std::filesystem::path(content) / "Fonts").string());
   // Sound clips load below the content root; only a windowed game opens a sound device, headless
   // runs mix nothing and advance sounds on the frame clock.
   auto& audio = scene.EnsureSystem<engine::AudioSystem>();

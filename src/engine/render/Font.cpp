@@ -105,6 +105,17 @@ std::string CodepointName(char32_t c) {
 
 }  // namespace
 
+namespace {
+std::string& FontFolder() {
+  static std::string folder = CRUMBLE_CONTENT_DIR "/Fonts";
+  return folder;
+}
+}  // namespace
+
+void Font::SetFontFolder(std::string folder) { FontFolder() = std::move(folder); }
+std::string Font::DefaultPath() { return FontFolder() + "/" + kDefaultFile; }
+std::string Font::DefaultFallbackPath() { return FontFolder() + "/" + kDefaultFallbackFile; }
+
 Font::Font() = default;
 Font::~Font() = default;
 
@@ -246,7 +257,7 @@ const Font::Face* Font::FallbackFace(char32_t forCodepoint) const {
   if (!ReadFile(fallbackPath_, bytes, error) || !OpenFace(std::move(bytes), face->info, face->ttf, error)) {
     if (error.find(fallbackPath_) == std::string::npos) error = "font file '" + fallbackPath_ + "': " + error;
     Log::Error("[Font] no fallback font, characters the font lacks (first " + CodepointName(forCodepoint) +
-               ") show as '?': " + error + " (Debian package fonts-droid-fallback provides the default)");
+               ") show as '?': " + error + "");
     return nullptr;
   }
   // Same em size as the primary font, so mixed text keeps one size.

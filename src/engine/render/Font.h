@@ -22,9 +22,15 @@ namespace engine {
 // of the engine, a font is used from the main thread only.
 class Font {
  public:
-  static constexpr const char* kDefaultPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-  // Chinese, Japanese and Korean glyphs (Debian package fonts-droid-fallback).
-  static constexpr const char* kDefaultFallbackPath = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
+  // The game's own fonts, shipped in the content folder's "Fonts" (DejaVu Sans, and Droid Sans
+  // Fallback for Chinese, Japanese and Korean glyphs); system font folders are never read.
+  static constexpr const char* kDefaultFile = "DejaVuSans.ttf";
+  static constexpr const char* kDefaultFallbackFile = "DroidSansFallbackFull.ttf";
+  // Where those files are: "<content>/Fonts" of the source tree unless set (the game sets it
+  // from its content root before any font loads).
+  static void SetFontFolder(std::string folder);
+  static std::string DefaultPath();
+  static std::string DefaultFallbackPath();
   // Glyphs are baked at this height; other sizes scale the same quads.
   static constexpr float kDefaultBakeHeight = 48.0f;
   // Empty atlas texels kept around each glyph, so a shader can grow an outline into them
@@ -61,7 +67,7 @@ class Font {
   Font& operator=(const Font&) = delete;
 
   // The font file that characters missing from this one come from, read the first time one is
-  // needed; kDefaultFallbackPath unless set, empty for none. When it cannot be read, one error
+  // needed; DefaultFallbackPath() unless set, empty for none. When it cannot be read, one error
   // line is logged and those characters show as '?'.
   void SetFallbackPath(std::string path);
   const std::string& fallbackPath() const { return fallbackPath_; }
@@ -114,7 +120,7 @@ class Font {
   std::unique_ptr<Face> primary_;
   float bakeHeight_ = kDefaultBakeHeight;
   float ascent_ = 0, descent_ = 0, lineGap_ = 0;
-  std::string fallbackPath_ = kDefaultFallbackPath;
+  std::string fallbackPath_ = DefaultFallbackPath();
 
   // The glyph cache: filled on demand behind the const accessors.
   mutable std::unique_ptr<Face> fallback_;

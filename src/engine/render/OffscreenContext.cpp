@@ -17,7 +17,7 @@ std::string EglErrorText() {
 }
 }  // namespace
 
-std::unique_ptr<OffscreenContext> OffscreenContext::Create(std::string& error) {
+std::unique_ptr<OffscreenContext> OffscreenContext::Create(std::string& error, Api api) {
   auto getPlatformDisplay =
       reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
   if (!getPlatformDisplay) {
@@ -30,16 +30,19 @@ std::unique_ptr<OffscreenContext> OffscreenContext::Create(std::string& error) {
     error = "cannot open EGL's surfaceless display (error " + EglErrorText() + ")";
     return nullptr;
   }
-  if (!eglBindAPI(EGL_OPENGL_API)) {
-    error = "EGL cannot bind the OpenGL API (error " + EglErrorText() + ")";
+  const bool es = api == Api::Es;
+  if (!eglBindAPI(es ? EGL_OPENGL_ES_API : EGL_OPENGL_API)) {
+    error = std::string("EGL cannot bind the ") + (es ? "OpenGL ES" : "OpenGL") + " API (error " + EglErrorText() + ")";
     eglTerminate(dpy);
     return nullptr;
   }
-  const EGLint attrs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
-                          EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
-  EGLContext ctx = eglCreateContext(dpy, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attrs);
+  const EGLint desktop[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
+                            EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+  const EGLint mobile[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
+  EGLContext ctx = eglCreateContext(dpy, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, es ? mobile : desktop);
   if (ctx == EGL_NO_CONTEXT) {
-    error = "cannot create an OpenGL 3.3 core context through EGL (error " + EglErrorText() + ")";
+    error = std::string("cannot create an ") + (es ? "OpenGL ES 3.0" : "OpenGL 3.3 core") +
+            " context through EGL (error " + EglErrorText() + ")";
     eglTerminate(dpy);
     return nullptr;
   }

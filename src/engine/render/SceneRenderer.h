@@ -13,16 +13,22 @@ class Font;
 struct RenderStats {
   int drawCalls = 0;        // every draw, shadow pass included
   int shadowDrawCalls = 0;
-  int triangles = 0;
+  int triangles = 0;        // main pass (sky, opaque, transparent)
+  int shadowTriangles = 0;
   int voxelVertices = 0;    // distinct vertices the voxel batches' main-pass draws shade
   int outputWidth = 0, outputHeight = 0;
   int sceneWidth = 0, sceneHeight = 0;  // the 3D scene's framebuffer (render scale applied)
   int msaaSamples = 0;                  // samples of that framebuffer as the driver made it
   int shadowMapSize = 0;                // 0 when no shadow was drawn
   int overlayQuads = 0;
+  // GL state calls (bindings, switches, uniforms) the frame asked for, and how many of them
+  // were skipped because they would have set what was already set.
+  int stateCalls = 0;
+  int stateCallsSkipped = 0;
+  int bytesUploaded = 0;  // vertex, index, instance, table and texture data sent this frame
 };
 
-// Draws a scene with OpenGL 3.3 core: sky, lit and shadowed meshes (instanced where renderers
+// Draws a scene with OpenGL 3.3 core or OpenGL ES 3.0 (the same shaders and calls): sky, lit and shadowed meshes (instanced where renderers
 // share a mesh and a material), batched voxel bodies, particles, trails, lines, world text,
 // debug lines, and the overlay UI on top at the output's full resolution. The 3D scene goes
 // into a framebuffer of the output size times the active pipeline asset's render scale, with
@@ -30,7 +36,7 @@ struct RenderStats {
 // an offscreen context. One renderer belongs to one GL context.
 class SceneRenderer {
  public:
-  // Needs a current GL 3.3 core context. Returns null with the reason when it cannot start.
+  // Needs a current OpenGL 3.3 core or OpenGL ES 3.0 context. Returns null with the reason when it cannot start.
   static std::unique_ptr<SceneRenderer> Create(std::string& error);
   ~SceneRenderer();
   SceneRenderer(const SceneRenderer&) = delete;

@@ -1,12 +1,29 @@
 #pragma once
-// The renderer's built-in GLSL programs (internal).
+// The renderer's built-in GLSL programs (internal). One source serves OpenGL 3.3 core and
+// OpenGL ES 3.0 (phones, WebGL 2): the renderer puts the header of the context's API first.
 
 namespace engine::shaders {
 
+inline constexpr const char* kDesktopHeader = "#version 330 core\n";
+inline constexpr const char* kEsHeader = R"(#version 300 es
+precision highp float;
+precision highp int;
+precision highp sampler2D;
+precision highp sampler2DShadow;
+)";
+
+// The voxel batches' per-part table: four RGBA float texels per part, rows of a 2D float
+// texture read texel by texel (ES 3.0 has no buffer textures).
+inline constexpr const char* kPartTable = R"(uniform sampler2D u_parts;
+vec4 PartRow(int i) {
+  int width = textureSize(u_parts, 0).x;
+  return texelFetch(u_parts, ivec2(i % width, i / width), 0);
+}
+)";
+
 // Shared by the instanced mesh path and the voxel batch path: both hand the fragment stage the
 // same varyings. params = (hit point rate, voxel u, voxel v, flags); flags bit 2 = use voxel uv.
-inline constexpr const char* kLitInstancedVS = R"(#version 330 core
-layout(location=0) in vec3 a_pos;
+inline constexpr const char* kLitInstancedVS = R"(layout(location=0) in vec3 a_pos;
 layout(location=1) in vec3 a_normal;
 layout(location=2) in vec2 a_uv;
 layout(location=3) in vec2 a_uv2;
@@ -31,21 +48,20 @@ void main() {
 }
 )";
 
-inline constexpr const char* kVoxelBatchVS = R"(#version 330 core
-layout(location=0) in vec3 a_pos;
+// Put after kPartTable.
+inline constexpr const char* kVoxelBatchVS = R"(layout(location=0) in vec3 a_pos;
 layout(location=1) in vec3 a_normal;
 layout(location=2) in vec2 a_uv;
 layout(location=3) in vec2 a_uv2;
 layout(location=4) in vec4 a_color;
 layout(location=5) in float a_part;
-uniform samplerBuffer u_parts;
 uniform mat4 u_model;
 uniform vec4 u_tint;
 uniform mat4 u_viewProj;
 out vec3 v_world; out vec3 v_normal; out vec2 v_uv; out vec2 v_uv2; out vec4 v_color; out vec4 v_params;
 void main() {
   int p = int(a_part + 0.5) * 4;
-  vec4 params = texelFetch(u_parts, p + 3);
+  vec4 params = PartRow(p + 3);
   if ((int(params.w + 0.5) & 1) == 0) {
     // Hidden part: every vertex lands outside the clip volume, nothing is rasterised.
     gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
@@ -54,7 +70,7 @@ void main() {
     return;
   }
   // The part's rows applied one by one: far cheaper per vertex than building a 4x4 product.
-  vec4 r0 = texelFetch(u_parts, p), r1 = texelFetch(u_parts, p + 1), r2 = texelFetch(u_parts, p + 2);
+  vec4 r0 = PartRow(p), r1 = PartRow(p + 1), r2 = PartRow(p + 2);
   vec4 local = vec4(a_pos, 1.0);
   vec4 w = u_model * vec4(dot(r0, local), dot(r1, local), dot(r2, local), 1.0);
   v_world = w.xyz;
@@ -66,8 +82,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kShadowInstancedVS = R"(#version 330 core
-layout(location=0) in vec3 a_pos;
+inline constexpr const char* kShadowInstancedVS = R"(layout(location=0) in vec3 a_pos;
 layout(location=5) in vec4 i_m0;
 layout(location=6) in vec4 i_m1;
 layout(location=7) in vec4 i_m2;
@@ -76,31 +91,28 @@ uniform mat4 u_lightVP;
 void main() { gl_Position = u_lightVP * (mat4(i_m0, i_m1, i_m2, i_m3) * vec4(a_pos, 1.0)); }
 )";
 
-inline constexpr const char* kShadowVoxelVS = R"(#version 330 core
-layout(location=0) in vec3 a_pos;
+// Put after kPartTable.
+inline constexpr const char* kShadowVoxelVS = R"(layout(location=0) in vec3 a_pos;
 layout(location=5) in float a_part;
-uniform samplerBuffer u_parts;
 uniform mat4 u_model;
 uniform mat4 u_lightVP;
 void main() {
   int p = int(a_part + 0.5) * 4;
-  vec4 params = texelFetch(u_parts, p + 3);
+  vec4 params = PartRow(p + 3);
   if ((int(params.w + 0.5) & 1) == 0) { gl_Position = vec4(2.0, 2.0, 2.0, 1.0); return; }
   vec4 local = vec4(a_pos, 1.0);
-  vec4 r0 = texelFetch(u_parts, p), r1 = texelFetch(u_parts, p + 1), r2 = texelFetch(u_parts, p + 2);
+  vec4 r0 = PartRow(p), r1 = PartRow(p + 1), r2 = PartRow(p + 2);
   gl_Position = u_lightVP * (u_model * vec4(dot(r0, local), dot(r1, local), dot(r2, local), 1.0));
 }
 )";
 
-inline constexpr const char* kDepthFS = R"(#version 330 core
-void main() {}
+inline constexpr const char* kDepthFS = R"(void main() {}
 )";
 
 // u_mode: 0 lit, 1 voxel (lit, inner faces and damage tint), 2 unlit. u_faceNormals 1: the
 // vertices carry no usable normal (corners are shared between faces); each pixel takes its
 // face's normal from the surface itself, turned towards the viewer.
-inline constexpr const char* kLitFS = R"(#version 330 core
-in vec3 v_world; in vec3 v_normal; in vec2 v_uv; in vec2 v_uv2; in vec4 v_color; in vec4 v_params;
+inline constexpr const char* kLitFS = R"(in vec3 v_world; in vec3 v_normal; in vec2 v_uv; in vec2 v_uv2; in vec4 v_color; in vec4 v_params;
 uniform mat4 u_lightVP;
 uniform int u_mode;
 uniform int u_faceNormals;
@@ -166,8 +178,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kSkyVS = R"(#version 330 core
-uniform mat4 u_invViewProj;
+inline constexpr const char* kSkyVS = R"(uniform mat4 u_invViewProj;
 out vec3 v_dir;
 void main() {
   vec2 ndc = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
@@ -178,8 +189,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kSkyFS = R"(#version 330 core
-in vec3 v_dir;
+inline constexpr const char* kSkyFS = R"(in vec3 v_dir;
 uniform vec3 u_top; uniform vec3 u_horizon; uniform vec3 u_bottom;
 uniform float u_exponent;
 out vec4 o_color;
@@ -193,8 +203,7 @@ void main() {
 
 // World-space geometry built on the CPU each frame: particles, trails, lines, labels, debug
 // lines. u_mode: 0 colour x texture, 1 soft disc, 2 glyph outlines, 3 glyphs.
-inline constexpr const char* kDynamicVS = R"(#version 330 core
-layout(location=0) in vec3 a_pos;
+inline constexpr const char* kDynamicVS = R"(layout(location=0) in vec3 a_pos;
 layout(location=1) in vec2 a_uv;
 layout(location=2) in vec4 a_color;
 uniform mat4 u_viewProj;
@@ -202,8 +211,7 @@ out vec2 v_uv; out vec4 v_color;
 void main() { v_uv = a_uv; v_color = a_color; gl_Position = u_viewProj * vec4(a_pos, 1.0); }
 )";
 
-inline constexpr const char* kDynamicFS = R"(#version 330 core
-in vec2 v_uv; in vec4 v_color;
+inline constexpr const char* kDynamicFS = R"(in vec2 v_uv; in vec4 v_color;
 uniform int u_mode;
 uniform sampler2D u_tex;
 uniform int u_hasTex;
@@ -239,8 +247,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kOverlayVS = R"(#version 330 core
-layout(location=0) in vec2 a_pos;
+inline constexpr const char* kOverlayVS = R"(layout(location=0) in vec2 a_pos;
 layout(location=1) in vec2 a_uv;
 layout(location=2) in vec4 a_color;
 layout(location=3) in vec4 a_clip;
@@ -252,8 +259,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kOverlayFS = R"(#version 330 core
-in vec2 v_uv; in vec4 v_color; in vec4 v_clip; in vec2 v_pix;
+inline constexpr const char* kOverlayFS = R"(in vec2 v_uv; in vec4 v_color; in vec4 v_clip; in vec2 v_pix;
 uniform sampler2D u_tex;
 uniform int u_hasTex;
 out vec4 o_color;

@@ -1,5 +1,6 @@
 #include "engine/render/VoxelBatchRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -19,6 +20,7 @@ int VoxelBatchRenderer::AddPart(const Mesh& mesh, const Matrix4x4& initialTransf
     b = copy.bounds();
   }
   partBounds_.push_back(b);
+  addedTransforms_.push_back(initialTransform);
   table_.resize(table_.size() + kFloatsPerPart, 0.0f);
   float* r = row(index);
   r[12] = 1.0f;  // full hit points
@@ -92,20 +94,36 @@ float VoxelBatchRenderer::partFloat(int part, std::string_view name) const {
 }
 
 Bounds VoxelBatchRenderer::bounds() const {
-  const Matrix4x4& w = transform().localToWorldMatrix();
-  Bounds out(w.GetPosition(), Vector3::zero());
+  const std::uint64_t worldVersion = transform().worldVersion();
+  if (boundsTableVersion_ == tableVersion_ && boundsWorldVersion_ == worldVersion) return bounds_;
+  boundsTableVersion_ = tableVersion_;
+  boundsWorldVersion_ = worldVersion;
+  // The parts' boxes in this object's space straight from the table rows, then one box
+  // around them taken to the world.
+  Vector3 lo, hi;
   bool any = false;
   for (int p = 0; p < partCount(); ++p) {
     if (!partVisible(p)) continue;
-    Matrix4x4 m = w * partTransform(p);
+    const float* r = row(p);
     const Bounds& b = partBounds_[static_cast<std::size_t>(p)];
-    Vector3 c = m.MultiplyPoint3x4(b.center), e;
-    for (int r = 0; r < 3; ++r)
-      e[r] = std::fabs(m(r, 0)) * b.extents.x + std::fabs(m(r, 1)) * b.extents.y + std::fabs(m(r, 2)) * b.extents.z;
-    Bounds pb(c, e * 2.0f);
-    if (!any) out = pb; else out.Encapsulate(pb);
+    for (int k = 0; k < 3; ++k) {
+      const float* m = r + k * 4;
+      const float c = m[0] * b.center.x + m[1] * b.center.y + m[2] * b.center.z + m[3];
+      const float e = std::fabs(m[0]) * b.extents.x + std::fabs(m[1]) * b.extents.y + std::fabs(m[2]) * b.extents.z;
+      lo[k] = any ? std::min(lo[k], c - e) : c - e;
+      hi[k] = any ? std::max(hi[k], c + e) : c + e;
+    }
     any = true;
   }
+  const Matrix4x4& w = transform().localToWorldMatrix();
+  Bounds out(w.GetPosition(), Vector3::zero());
+  if (any) {
+    const Vector3 c = (lo + hi) * 0.5f, e = (hi - lo) * 0.5f;
+    Vector3 we;
+    for (int k = 0; k < 3; ++k) we[k] = std::fabs(w(k, 0)) * e.x + std::fabs(w(k, 1)) * e.y + std::fabs(w(k, 2)) * e.z;
+    out = Bounds(w.MultiplyPoint3x4(c), we * 2.0f);
+  }
+  bounds_ = out;
   return out;
 }
 

@@ -11,7 +11,8 @@ namespace engine {
 // Many small static meshes of one body in a single buffer, drawn in one call (plus one for the
 // shadow). Each part has its own transform relative to this object, a visibility flag and its
 // own "_HitPointRate" and "_VoxelUV", kept in a table that goes to the GPU once per frame when
-// something changed. Hidden parts are collapsed on the GPU and cost no pixels.
+// something changed. Hidden parts cost nothing to draw, and neither do faces that lie against
+// a neighbouring part while that part is drawn where it was added.
 class VoxelBatchRenderer : public Renderer {
  public:
   // Per part: a 3x4 transform (three rows) and (hit point rate, voxel u, voxel v, flags).
@@ -31,6 +32,8 @@ class VoxelBatchRenderer : public Renderer {
   void SetPartVector(int part, std::string_view name, Vector4 value);
 
   Matrix4x4 partTransform(int part) const;
+  // The transform the part was added with.
+  const Matrix4x4& partAddedTransform(int part) const { return addedTransforms_[static_cast<std::size_t>(part)]; }
   bool partVisible(int part) const;
   float partFloat(int part, std::string_view name) const;
 
@@ -39,7 +42,7 @@ class VoxelBatchRenderer : public Renderer {
   const std::vector<float>& partIds() const { return partIds_; }
   const std::vector<float>& table() const { return table_; }
   std::uint64_t tableVersion() const { return tableVersion_; }
-  // World bounds of the visible parts.
+  // World bounds of the visible parts (worked out again only after a part or the object moved).
   Bounds bounds() const;
 
  private:
@@ -51,7 +54,10 @@ class VoxelBatchRenderer : public Renderer {
   std::vector<float> partIds_;
   std::vector<float> table_;
   std::vector<Bounds> partBounds_;  // each part's mesh bounds in its own space
+  std::vector<Matrix4x4> addedTransforms_;
   std::uint64_t tableVersion_ = 1;
+  mutable Bounds bounds_;
+  mutable std::uint64_t boundsTableVersion_ = 0, boundsWorldVersion_ = 0;
 };
 
 }  // namespace engine

@@ -57,7 +57,7 @@ void UISystem::Remove(Canvas& canvas) {
 const Font* UISystem::DefaultFont() {
   if (!defaultFont_ && !defaultFontFailed_) {
     std::string error;
-    std::unique_ptr<Font> font = Font::Load(Font::kDefaultPath, error);
+    std::unique_ptr<Font> font = Font::Load(Font::DefaultPath(), error);
     if (font) {
       defaultFont_ = std::move(font);
     } else {

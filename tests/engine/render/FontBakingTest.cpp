@@ -17,7 +17,7 @@ const char* const kChinese = "读取数据失败\n请检查您的网络连接状
 
 std::unique_ptr<Font> LoadDefault() {
   std::string error;
-  auto font = Font::Load(Font::kDefaultPath, error);
+  auto font = Font::Load(Font::DefaultPath(), error);
   EXPECT_TRUE(font) << error;
   return font;
 }
@@ -92,7 +92,6 @@ TEST(FontBaking, MissingFallbackShowsQuestionMarksAndSaysSoOnce) {
   EXPECT_EQ(Bitmap(*font, U'デ'), Bitmap(*font, U'?'));
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("/nonexistent/cjk-fallback.ttf"), std::string::npos) << errors[0];
-  EXPECT_NE(errors[0].find("fonts-droid-fallback"), std::string::npos) << errors[0];
   EXPECT_EQ(errors[0].find('\n'), std::string::npos);
 
   // No fallback at all: the same '?', and nothing to complain about.

@@ -7,7 +7,7 @@ namespace {
 
 std::unique_ptr<Font> LoadDefault() {
   std::string error;
-  auto font = Font::Load(Font::kDefaultPath, error);
+  auto font = Font::Load(Font::DefaultPath(), error);
   EXPECT_TRUE(font) << error;
   return font;
 }

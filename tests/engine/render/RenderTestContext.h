@@ -14,8 +14,10 @@
 
 namespace engine::test {
 
-// One offscreen GL context and renderer for a whole test program. A machine that cannot make
-// one fails the tests that need it with the reason, rather than skipping them.
+// Offscreen GL contexts and renderers for a whole test program: OpenGL 3.3 core, and OpenGL ES
+// 3.0 beside it. Every picture is drawn through both, and both must show the same pixels; the
+// desktop one is what the test sees. A machine that cannot make them fails the tests that need
+// them with the reason, rather than skipping them.
 class RenderTest : public ::testing::Test {
  protected:
   static constexpr int kWidth = 160;
@@ -26,6 +28,20 @@ class RenderTest : public ::testing::Test {
     std::string error;
     // Kept until the process ends: tearing EGL down unloads Mesa's driver, whose own small
     // allocations the leak checker would then report without names.
+    esContext_ = OffscreenContext::Create(error, OffscreenContext::Api::Es).release();
+    if (!esContext_) {
+      failure_ = "no offscreen OpenGL ES context: " + error;
+      return;
+    }
+    if (esContext_->description().rfind("OpenGL ES 3", 0) != 0) {
+      failure_ = "asked for OpenGL ES 3, got " + esContext_->description();
+      return;
+    }
+    esRenderer_ = SceneRenderer::Create(error).release();
+    if (!esRenderer_) {
+      failure_ = "renderer did not start on OpenGL ES: " + error;
+      return;
+    }
     context_ = OffscreenContext::Create(error).release();
     if (!context_) {
       failure_ = "no offscreen OpenGL context: " + error;
@@ -35,10 +51,21 @@ class RenderTest : public ::testing::Test {
     if (!renderer_) failure_ = "renderer did not start: " + error;
   }
 
-  void SetUp() override { ASSERT_TRUE(renderer_) << failure_; }
+  void SetUp() override {
+    ASSERT_TRUE(renderer_) << failure_;
+    ASSERT_TRUE(context_->MakeCurrent());
+  }
 
+  // The desktop renderer, whose frame was drawn last.
   SceneRenderer& renderer() { return *renderer_; }
-  Image Render(Scene& scene) { return renderer_->RenderToImage(scene, kWidth, kHeight); }
+  Image Render(Scene& scene) {
+    EXPECT_TRUE(esContext_->MakeCurrent());
+    const Image es = esRenderer_->RenderToImage(scene, kWidth, kHeight);
+    EXPECT_TRUE(context_->MakeCurrent());
+    Image desktop = renderer_->RenderToImage(scene, kWidth, kHeight);
+    EXPECT_EQ(DifferingPixels(desktop, es), 0) << "OpenGL ES drew another picture";
+    return desktop;
+  }
 
   // A camera at (0, 1, -5) looking along +Z, black background, dim flat ambient light.
   static Camera& AddCamera(Scene& scene) {
@@ -97,6 +124,8 @@ class RenderTest : public ::testing::Test {
  private:
   static inline OffscreenContext* context_ = nullptr;
   static inline SceneRenderer* renderer_ = nullptr;
+  static inline OffscreenContext* esContext_ = nullptr;
+  static inline SceneRenderer* esRenderer_ = nullptr;
   static inline std::string failure_;
 };
 

@@ -61,6 +61,39 @@ TEST_F(SceneRendering, ShadowDarkensTheFloorUnderTheObject) {
   EXPECT_NEAR(Brightness(PixelAt(batched, cam, shadowSpot)), Brightness(PixelAt(shadowed, cam, shadowSpot)), 0.03f);
 }
 
+// What can reach neither the picture nor the shadow map costs nothing; a caster out of the
+// picture whose shadow falls into it still casts.
+TEST_F(SceneRendering, OutOfViewRenderersAreLeftOutButStillCastIntoTheView) {
+  Scene scene;
+  Camera& cam = AddCamera(scene);
+  cam.transform().SetPosition({0, 5, -6});
+  cam.transform().LookAt({1, 0, 0});
+  Light& light = AddLight(scene, {45, 90, 0});
+  MeshRenderer& floor = AddBox(scene, {0, -0.05f, 0}, Color::white(), {20, 0.1f, 20});
+  floor.castShadows = false;
+  Image empty = Render(scene);
+  const RenderStats bare = renderer().stats();
+
+  MeshRenderer& far = AddBox(scene, {300, 1.5f, 0}, Color::blue(), {0.8f, 0.8f, 0.8f});
+  Render(scene);
+  EXPECT_EQ(renderer().stats().triangles, bare.triangles);
+  EXPECT_EQ(renderer().stats().shadowTriangles, bare.shadowTriangles);
+  far.gameObject().SetActive(false);
+
+  // A body high above the picture, the light straight down its shadow into view.
+  light.transform().SetEulerAngles({90, 0, 0});
+  empty = Render(scene);
+  GameObject& body = scene.CreateGameObject("Body");
+  VoxelBatchRenderer& batch = body.AddComponent<VoxelBatchRenderer>();
+  batch.SetSharedMaterial(far.sharedMaterial());
+  batch.AddPart(*Mesh::CreateBox(), Matrix4x4::TRS({1, 12, 0}, Quaternion::identity(), {1.5f, 1.5f, 1.5f}));
+  Image lit = Render(scene);
+  EXPECT_EQ(renderer().stats().triangles, bare.triangles);
+  EXPECT_GT(renderer().stats().shadowTriangles, bare.shadowTriangles);
+  const Vector3 under{1, 0, 0};
+  EXPECT_LT(Brightness(PixelAt(lit, cam, under)), 0.8f * Brightness(PixelAt(empty, cam, under)));
+}
+
 TEST_F(SceneRendering, RenderScaleAndMultisamplingSetTheSceneFramebuffer) {
   struct Case {
     float scale;
@@ -232,7 +265,8 @@ TEST_F(SceneRendering, BatchedCubesShareCornersAndShadeLikeSeparateBoxes) {
   for (int part : {left, right}) batch.SetPartVector(part, "_VoxelUV", {0.5f, 0.5f, 0, 0});
   batch.SetPartVisible(right, false);
   Image batched = Render(scene);
-  EXPECT_EQ(renderer().stats().voxelVertices, 16);
+  // A hidden part costs no vertex at all.
+  EXPECT_EQ(renderer().stats().voxelVertices, 8);
   EXPECT_EQ(DifferingPixels(separate, batched), 0);
 
   // The three faces in view are lit differently, so a face given another's normal shows.
@@ -245,11 +279,23 @@ TEST_F(SceneRendering, BatchedCubesShareCornersAndShadeLikeSeparateBoxes) {
   EXPECT_GT(std::fabs(faces[1] - faces[2]), 0.03f);
   EXPECT_GT(std::fabs(faces[0] - faces[2]), 0.03f);
 
-  // With its neighbour back, the face between them is covered.
+  // With its neighbour back, the face between them is covered, and neither of the two faces
+  // against each other is drawn.
   batch.SetPartVisible(right, true);
   Image both = Render(scene);
   Vector3 between = body.transform().TransformPoint({0.0f, 0.2f, -0.2f});
   EXPECT_NE(PixelAt(both, cam, between), PixelAt(batched, cam, between));
+  const int touching = renderer().stats().triangles;
+
+  // Once the neighbour moves off, the face shows again as if it were alone; back in place,
+  // the faces are left out again.
+  batch.SetPartTransform(right, Matrix4x4::Translate({0.5f, 0, 3.0f}));
+  Image apart = Render(scene);
+  EXPECT_EQ(renderer().stats().triangles, touching + 4);
+  EXPECT_EQ(PixelAt(apart, cam, between), PixelAt(batched, cam, between));
+  batch.SetPartTransform(right, Matrix4x4::Translate({0.5f, 0, 0}));
+  Render(scene);
+  EXPECT_EQ(renderer().stats().triangles, touching);
 }
 
 TEST_F(SceneRendering, RenderersSharingMeshAndMaterialBatchDespiteOverrides) {

@@ -1,0 +1,45 @@
+#pragma once
+// The GL passes of one frame (internal): each draws what the frame collected with the GPU
+// resources and the state cache. One file per pass; the uniforms they share are set here.
+#include "engine/render/GlStateCache.h"
+#include "engine/render/GpuResources.h"
+#include "engine/render/RenderFrame.h"
+#include "engine/render/RenderShaders.h"
+#include "engine/render/SceneRenderer.h"
+
+namespace engine {
+
+class Camera;
+
+class ScenePasses {
+ public:
+  ScenePasses(GlStateCache& gl, GpuResources& resources, RenderShaders& shaders, const RenderFrame& frame,
+              RenderStats& stats)
+      : gl(gl), resources(resources), shaders(shaders), frame(frame), stats(stats) {}
+
+  // Into the shadow map: the casters the frame found able to reach it.
+  void ShadowPass();
+  // Into the scene framebuffer: the sky's gradient behind everything.
+  void SkyPass(const Camera& cam);
+  // Instanced meshes, then voxel bodies.
+  void OpaquePass();
+  // Meshes with blending and the CPU-built draws back to front, then lines.
+  void TransparentPass();
+  // The overlay in output pixels, over the stretched scene.
+  void DrawOverlay(int width, int height);
+
+ private:
+  void SetFrameUniforms(GlShader& s);
+  void SetMaterialUniforms(GlShader& s, const Material& m, const MaterialProperties* block, bool receiveShadows,
+                           Color tint);
+  void ApplyBlend(BlendMode b);
+  static int CountTriangles(GLsizei indices, int instances) { return static_cast<int>(indices / 3) * instances; }
+
+  GlStateCache& gl;
+  GpuResources& resources;
+  RenderShaders& shaders;
+  const RenderFrame& frame;
+  RenderStats& stats;
+};
+
+}  // namespace engine
