@@ -27,7 +27,7 @@ void RegisterUtilityTypes() {
   engine::RegisterType<AnimatorEventHandlersBroadcast>("Utilities::AnimatorEventHandlersBroadcast");
 
   engine::RegisterType<IKControlInfo>("Utilities::IKControlInfo")
-      .Field("AvatorIKGoal", &IKControlInfo::AvatorIKGoal)
+      .KeyField("AvatorIKGoal", &IKControlInfo::AvatorIKGoal)
       .Field("IKGoalTarget", &IKControlInfo::IKGoalTarget)
       .Field("PositionWeight", &IKControlInfo::PositionWeight)
       .Field("RotationWeight", &IKControlInfo::RotationWeight);

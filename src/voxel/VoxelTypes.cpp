@@ -68,7 +68,7 @@ void RegisterVoxelTypes() {
   using PA = DestructibleVoxelPartsAttributes;
   RegisterType<PA>("MeshVoxelization::DestructibleVoxelPartsAttributes")
       .Field("TagName", &PA::TagName)
-      .Field("LayerId", &PA::LayerId)
+      .Layer("LayerId", &PA::LayerId)
       .Field("Mass", &PA::Mass)
       .Field("ColliderTriggerWhenAliving", &PA::ColliderTriggerWhenAliving)
       .Field("ColliderTriggerWhenDestructed", &PA::ColliderTriggerWhenDestructed)

@@ -1,6 +1,7 @@
 #pragma once
 // Reading authored values from JSON into C++ fields. Included only by the files that register
 // types (it pulls in the whole JSON library).
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -27,6 +28,8 @@ using Json = nlohmann::ordered_json;
 bool ReadRecordFields(const TypeInfo& info, void* object, const Json& value, ReadContext& ctx);
 // Finds the object a "ref" path names, relative to the template instance root.
 GameObject* ResolveObjectPath(GameObject* root, const std::string& path);
+// A physics layer: its name in the layer table ("Weapon") or its number (0..31).
+bool ReadLayer(const Json& value, int& layer, ReadContext& ctx);
 
 template <class T, class = void>
 struct FieldCodec;
@@ -139,15 +142,55 @@ struct FieldCodec<AnimationCurve> {
   static bool Read(const Json& v, AnimationCurve& out, ReadContext& ctx);
 };
 
+// Lists: an array replaces the whole list. An object patches the list entry by entry, for
+// records registered with a key field: each member names an entry by its key and gives the
+// fields to change; a key the list lacks adds an entry at the end, and null removes the entry.
+//   "_ikControlInfos": { "LeftHand": { "RotationWeight": 1 }, "LeftFoot": null }
 template <class T>
 struct FieldCodec<std::vector<T>> {
   static bool Read(const Json& v, std::vector<T>& out, ReadContext& ctx) {
+    if (v.is_object()) return PatchByKey(v, out, ctx);
     if (!v.is_array()) return ctx.Fail("expected an array");
     out.clear();
     out.resize(v.size());
     for (std::size_t i = 0; i < v.size(); ++i) {
       ReadContext::Scope s(ctx, i);
       if (!FieldCodec<T>::Read(v[i], out[i], ctx)) return false;
+    }
+    return true;
+  }
+
+ private:
+  static bool PatchByKey(const Json& v, std::vector<T>& out, ReadContext& ctx) {
+    const TypeInfo* info = nullptr;
+    if constexpr (std::is_class_v<T>) info = TypeRegistry::Global().Find(std::type_index(typeid(T)));
+    if (!info || info->keyField.empty()) return ctx.Fail("expected an array (the entries have no key to patch them by)");
+    const FieldInfo* key = info->FindField(info->keyField);
+    auto find = [&](const T& probe) {
+      return std::find_if(out.begin(), out.end(), [&](const T& entry) { return info->sameKey(&entry, &probe); });
+    };
+    // Entries are added and removed first and patched after, so that references read into an
+    // entry stay where they were read.
+    std::vector<T> probes(v.size());
+    std::size_t i = 0;
+    for (auto it = v.begin(); it != v.end(); ++it, ++i) {
+      ReadContext::Scope s(ctx, ReadContext::Quoted{it.key()});
+      if (!key->read(&probes[i], Json(it.key()), ctx)) return false;
+      auto entry = find(probes[i]);
+      if (it.value().is_null()) {
+        if (entry == out.end()) return ctx.Fail("no entry with this " + info->keyField + " to remove");
+        out.erase(entry);
+      } else if (!it.value().is_object()) {
+        return ctx.Fail("expected an object of fields of " + info->name + ", or null to remove the entry");
+      } else if (entry == out.end()) {
+        out.push_back(probes[i]);
+      }
+    }
+    i = 0;
+    for (auto it = v.begin(); it != v.end(); ++it, ++i) {
+      if (it.value().is_null()) continue;
+      ReadContext::Scope s(ctx, ReadContext::Quoted{it.key()});
+      if (!ReadRecordFields(*info, &*find(probes[i]), it.value(), ctx)) return false;
     }
     return true;
   }
@@ -239,6 +282,28 @@ class TypeBuilder {
                                if (!FieldCodec<Value>::Read(value, v, ctx)) return false;
                                (static_cast<T*>(object)->*setter)(v);
                                return true;
+                             }});
+    return *this;
+  }
+  // The field that tells entries of a list of these records apart (registered like Field), so
+  // templates can patch an inherited list by key: `.KeyField("AvatorIKGoal", &IKControlInfo::AvatorIKGoal)`.
+  template <class C, class M>
+  TypeBuilder& KeyField(std::string name, M C::*member) {
+    Field(name, member);
+    if (!info_) return *this;
+    info_->keyField = std::move(name);
+    info_->sameKey = [member](const void* a, const void* b) {
+      return static_cast<const T*>(a)->*member == static_cast<const T*>(b)->*member;
+    };
+    return *this;
+  }
+  // A physics layer field, authored by name or number: `.Layer("LayerId", &Attributes::LayerId)`.
+  template <class C>
+  TypeBuilder& Layer(std::string name, int C::*member) {
+    static_assert(std::is_base_of_v<C, T>, "the field must belong to the registered type");
+    if (!info_) return *this;
+    info_->fields.push_back({std::move(name), [member](void* object, const Json& value, ReadContext& ctx) {
+                               return ReadLayer(value, static_cast<T*>(object)->*member, ctx);
                              }});
     return *this;
   }

@@ -2,11 +2,13 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/HumanBodyBones.h"
+#include "engine/assets/Assets.h"
 #include "engine/assets/FieldCodec.h"
 #include "engine/content/CameraTypes.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/ConfigurableJoint.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
@@ -168,6 +170,8 @@ void RegisterMeshRendering() {
 }  // namespace
 
 void RegisterEngineTypes() {
+  // Layer names in content are the scene's physics layer table (Physics/Layers below its root).
+  Assets::SetLayerResolver([](Scene& scene, std::string_view name) { return Physics::NameToLayer(scene, name); });
   RegisterEnums();
   RegisterCameraTypes();
   RegisterPhysics();

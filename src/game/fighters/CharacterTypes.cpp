@@ -60,7 +60,7 @@ void RegisterWeapons() {
 void RegisterCharacter() {
   using W = Character::WeaponInfo;
   engine::RegisterType<W>("Game::Character::WeaponInfo")
-      .Field("WeaponAnchorType", &W::WeaponAnchorType)
+      .KeyField("WeaponAnchorType", &W::WeaponAnchorType)
       .Field("WeaponPrefab", &W::WeaponPrefab)
       .Field("AllowAttack", &W::AllowAttack)
       .Field("Scale", &W::Scale);
