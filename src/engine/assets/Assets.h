@@ -33,6 +33,9 @@ class Transform;
 // others are added), extra children, and "overrides" patches for objects inside the copy by path.
 // Object references in fields are {"ref": "path/inside/template"}; they resolve after the whole
 // instance exists and before anything in it wakes up.
+// Fields that name other resources (a weapon template, an arm swing, a baked body, a picture) are
+// read with the file they name: a path that names nothing fails the template, with the file and
+// the field, rather than leaving the object without it.
 // Layers ("layer" and layer fields) are names from the layer table (Physics/Layers.json) or
 // numbers 0..31.
 // Fields merge: a copy's fields overwrite the inherited ones and leave the rest. A list field

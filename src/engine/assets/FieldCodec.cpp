@@ -45,6 +45,15 @@ bool ReadLayer(const Json& value, int& layer, ReadContext& ctx) {
   return true;
 }
 
+bool ReadResourcePath(const Json& value, std::string& path, std::string_view folder, std::string_view extension, ReadContext& ctx) {
+  if (!value.is_string()) return ctx.Fail("expected a resource path");
+  std::string text = value.get<std::string>();
+  if (!text.empty() && ctx.assets && !ctx.assets->Exists(std::string(folder) + text, extension))
+    return ctx.Fail("'" + std::string(folder) + text + "' names no file below the content root");
+  path = std::move(text);
+  return true;
+}
+
 bool FieldCodec<Color>::Read(const Json& v, Color& out, ReadContext& ctx) {
   if (v.is_string()) {
     std::string s = v.get<std::string>();

@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/Assets.h"
 #include "engine/assets/ReadContext.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/GameObject.h"
@@ -30,6 +32,9 @@ bool ReadRecordFields(const TypeInfo& info, void* object, const Json& value, Rea
 GameObject* ResolveObjectPath(GameObject* root, const std::string& path);
 // A physics layer: its name in the layer table ("Weapon") or its number (0..31).
 bool ReadLayer(const Json& value, int& layer, ReadContext& ctx);
+// A resource path ("" for none) that must name a file below the reading loader's root, inside
+// `folder` when the content names files of one folder by their names alone.
+bool ReadResourcePath(const Json& value, std::string& path, std::string_view folder, std::string_view extension, ReadContext& ctx);
 
 template <class T, class = void>
 struct FieldCodec;
@@ -51,6 +56,10 @@ template <class T>
 struct IsRef : std::false_type {};
 template <class T>
 struct IsRef<Ref<T>> : std::true_type {};
+template <class T>
+struct IsShared : std::false_type {};
+template <class T>
+struct IsShared<std::shared_ptr<const T>> : std::true_type {};
 }  // namespace detail
 
 template <>
@@ -246,9 +255,28 @@ struct FieldCodec<Ref<T>> {
   }
 };
 
+// A data asset named by its resource path ("Participants/ArmSwings/LeftSwordSwing"), loaded
+// while the field is read, so a path that names nothing or a broken asset fails the read; null
+// for none.
+template <class T>
+struct FieldCodec<std::shared_ptr<const T>> {
+  static bool Read(const Json& v, std::shared_ptr<const T>& out, ReadContext& ctx) {
+    if (v.is_null()) {
+      out.reset();
+      return true;
+    }
+    if (!v.is_string()) return ctx.Fail("expected the resource path of a data asset, or null");
+    if (!ctx.assets) return ctx.Fail("data assets can only be read below a resource root");
+    out = ctx.assets->template LoadData<T>(v.get<std::string>());
+    if (!out) return ctx.Fail(ctx.assets->lastError());
+    return true;
+  }
+};
+
 // Any other class: a record registered with the type registry.
 template <class T>
-struct FieldCodec<T, std::enable_if_t<std::is_class_v<T> && !detail::IsVector<T>::value && !detail::IsRef<T>::value>> {
+struct FieldCodec<T, std::enable_if_t<std::is_class_v<T> && !detail::IsVector<T>::value && !detail::IsRef<T>::value &&
+                                      !detail::IsShared<T>::value>> {
   static bool Read(const Json& v, T& out, ReadContext& ctx) {
     const TypeInfo* info = TypeRegistry::Global().Find(std::type_index(typeid(T)));
     if (!info) return ctx.Fail(std::string("record type not registered: ") + typeid(T).name());
@@ -295,6 +323,34 @@ class TypeBuilder {
     info_->sameKey = [member](const void* a, const void* b) {
       return static_cast<const T*>(a)->*member == static_cast<const T*>(b)->*member;
     };
+    return *this;
+  }
+  // A resource path field, refused when the resource root holds no such file ("" names none):
+  // `.Path("WeaponPrefab", &WeaponInfo::WeaponPrefab)` for a template, `.Path("Face", &F::Face, ".png")`,
+  // `.Path("Level", &LevelData::Level, ".json", "Levels/")` for names of files in one folder.
+  template <class C>
+  TypeBuilder& Path(std::string name, std::string C::*member, std::string extension = ".json", std::string folder = "") {
+    static_assert(std::is_base_of_v<C, T>, "the field must belong to the registered type");
+    if (!info_) return *this;
+    info_->fields.push_back({std::move(name), [member, extension, folder](void* object, const Json& value, ReadContext& ctx) {
+                               return ReadResourcePath(value, static_cast<T*>(object)->*member, folder, extension, ctx);
+                             }});
+    return *this;
+  }
+  template <class C>
+  TypeBuilder& Path(std::string name, std::vector<std::string> C::*member, std::string extension = ".json") {
+    static_assert(std::is_base_of_v<C, T>, "the field must belong to the registered type");
+    if (!info_) return *this;
+    info_->fields.push_back({std::move(name), [member, extension](void* object, const Json& value, ReadContext& ctx) {
+                               if (!value.is_array()) return ctx.Fail("expected an array of resource paths");
+                               std::vector<std::string> paths(value.size());
+                               for (std::size_t i = 0; i < value.size(); ++i) {
+                                 ReadContext::Scope s(ctx, i);
+                                 if (!ReadResourcePath(value[i], paths[i], "", extension, ctx)) return false;
+                               }
+                               static_cast<T*>(object)->*member = std::move(paths);
+                               return true;
+                             }});
     return *this;
   }
   // A physics layer field, authored by name or number: `.Layer("LayerId", &Attributes::LayerId)`.

@@ -89,7 +89,8 @@ GameObject* TemplateBuilder::BuildNested(const Json& node, Transform* parent, Re
       return nullptr;
     }
     path = node["template"].get<std::string>();
-    if (std::find(nesting_.begin(), nesting_.end(), path) != nesting_.end()) {
+    const std::string file = assets_.FileName(path, ".json");
+    if (std::find(nesting_.begin(), nesting_.end(), file) != nesting_.end()) {
       ctx.Fail("template '" + path + "' contains itself");
       return nullptr;
     }
@@ -99,8 +100,8 @@ GameObject* TemplateBuilder::BuildNested(const Json& node, Transform* parent, Re
       return nullptr;
     }
     // The copy resolves its own references against its own root, before this node's keys apply.
-    nesting_.push_back(path);
-    ReadContext inner(assets_.FileName(path, ".json"));
+    nesting_.push_back(file);
+    ReadContext inner(file);
     inner.assets = &assets_;
     obj = BuildNode(*doc, parent, inner, true);
     if (obj && !inner.failed()) inner.RunFixups();

@@ -2,13 +2,17 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/HumanBodyBones.h"
+#include "engine/anim/AnimationLoader.h"
 #include "engine/assets/Assets.h"
+#include "engine/assets/ContentLoaders.h"
+#include "engine/audio/AudioClipLoader.h"
 #include "engine/assets/FieldCodec.h"
 #include "engine/content/CameraTypes.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
@@ -18,6 +22,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/TextureFile.h"
 
 namespace engine {
 
@@ -167,9 +172,37 @@ void RegisterMeshRendering() {
       });
 }
 
+// The engine's own kinds of content file, for the content check.
+void RegisterContentLoaders() {
+  ContentLoaders& loaders = ContentLoaders::Global();
+  auto file = [](Assets& assets, const std::string& path) { return assets.root() / path; };
+  loaders.AddPath("layer table", PhysicsWorld::kLayersResource, [file](Assets& assets, const std::string& path) {
+    PhysicsLayers layers;
+    std::string error;
+    return PhysicsLayers::LoadFromFile(file(assets, path).string(), layers, error) ? std::string() : error;
+  });
+  // Clips carry curves; the rest of the folder are controllers, which load their clips too.
+  loaders.AddPath("animation", "Animations", [file](Assets& assets, const std::string& path) {
+    auto doc = assets.LoadJson(path);
+    if (!doc) return assets.lastError();
+    if (doc->contains("curves")) return AnimationLoader::LoadClip(file(assets, path)).error;
+    return AnimationLoader::LoadController(file(assets, path)).error;
+  });
+  for (const char* extension : {".wav", ".ogg"})
+    loaders.AddExtension("sound clip", extension, [file](Assets& assets, const std::string& path) {
+      return AudioClipLoader::DecodeFile(file(assets, path)).error;
+    });
+  loaders.AddExtension("picture", ".png", [file](Assets& assets, const std::string& path) {
+    std::string error;
+    return LoadTextureFile(file(assets, path), error) ? std::string() : error;
+  });
+  loaders.AddExtension("documentation", ".md", nullptr);
+}
+
 }  // namespace
 
 void RegisterEngineTypes() {
+  RegisterContentLoaders();
   // Layer names in content are the scene's physics layer table (Physics/Layers below its root).
   Assets::SetLayerResolver([](Scene& scene, std::string_view name) { return Physics::NameToLayer(scene, name); });
   RegisterEnums();
@@ -178,7 +211,7 @@ void RegisterEngineTypes() {
   RegisterMeshRendering();
   RegisterType<Animator>("engine::Animator")
       .Field("speed", &Animator::speed)
-      .Field("controller", &Animator::controllerPath);
+      .Path("controller", &Animator::controllerPath);
   RegisterEnum<Light::Shadows>({{"None", Light::Shadows::None}, {"Hard", Light::Shadows::Hard}, {"Soft", Light::Shadows::Soft}});
   RegisterType<Light>("engine::Light")
       .Field("color", &Light::color)
