@@ -84,14 +84,17 @@ void RegisterPhysics() {
       .Property("sleepThreshold", &Rigidbody::SetSleepThreshold);
   RegisterType<BoxCollider>("engine::BoxCollider")
       .Property("isTrigger", &BoxCollider::SetIsTrigger)
+      .Property("mass", &BoxCollider::SetMass)
       .Property("size", &BoxCollider::SetSize)
       .Property("center", &BoxCollider::SetCenter);
   RegisterType<SphereCollider>("engine::SphereCollider")
       .Property("isTrigger", &SphereCollider::SetIsTrigger)
+      .Property("mass", &SphereCollider::SetMass)
       .Property("radius", &SphereCollider::SetRadius)
       .Property("center", &SphereCollider::SetCenter);
   RegisterType<CapsuleCollider>("engine::CapsuleCollider")
       .Property("isTrigger", &CapsuleCollider::SetIsTrigger)
+      .Property("mass", &CapsuleCollider::SetMass)
       .Property("radius", &CapsuleCollider::SetRadius)
       .Property("height", &CapsuleCollider::SetHeight)
       .Property("direction", &CapsuleCollider::SetDirection)
