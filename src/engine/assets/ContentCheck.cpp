@@ -50,7 +50,7 @@ std::string CheckFile(Assets& assets, const std::string& file) {
   if (!loader) loader = loaders.ForPath(file);
   if (!loader) return file + ": no loader reads this file (the module that loads it registers it with ContentLoaders)";
   std::string error = loader->check ? loader->check(assets, file) : std::string();
-  // Loaders that know only the full file name still get the line the resource path.
+  // A loader that names only the full file still gets its line started by the resource path.
   if (!error.empty() && error.find(file) == std::string::npos) error = file + ": " + error;
   return error;
 }
@@ -102,9 +102,11 @@ ContentCheck::Report ContentCheck::Run(const std::filesystem::path& root) {
       if (!reportedElsewhere(message)) report.errors.push_back(o.file + ": " + message);
   }
   // Files are named by their resource paths, as the content names them.
-  const std::string prefix = (root / "").generic_string();
-  for (std::string& line : report.errors)
+  const std::string folder = root.generic_string(), prefix = (root / "").generic_string();
+  for (std::string& line : report.errors) {
     for (std::size_t at; (at = line.find(prefix)) != std::string::npos;) line.erase(at, prefix.size());
+    for (std::size_t at; (at = line.find(folder)) != std::string::npos;) line.replace(at, folder.size(), "the content root");
+  }
   return report;
 }
 
