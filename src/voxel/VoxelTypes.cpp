@@ -37,7 +37,7 @@ template <class T>
 void RegisterMeshAttributes(const char* name) {
   using B = DestructibleVoxelMeshAttributesBase;
   auto t = RegisterType<T>(name);
-  t.Field("VoxelHitPointPartsRate", &B::VoxelHitPointPartsRate)
+  t.Field("VoxelHitPointPartsRate", &B::VoxelHitPointPartsRate, engine::Range{0, 1})
       .Field("CheckSameLineNumLimit", &B::CheckSameLineNumLimit)
       .Field("AllowEmitParticleWhenDestructedParts", &B::AllowEmitParticleWhenDestructedParts)
       .Path("Particle", &B::Particle)
@@ -122,7 +122,7 @@ void RegisterVoxelTypes() {
   using BA = DestructibleVoxelBoneAttributes;
   RegisterType<BA>("MeshVoxelization::DestructibleVoxelBoneAttributes")
       .Field("EnabledDestructBoneWithSingleParts", &BA::EnabledDestructBoneWithSingleParts)
-      .Field("AutoBreakRateByExistsPartsRate", &BA::AutoBreakRateByExistsPartsRate);
+      .Field("AutoBreakRateByExistsPartsRate", &BA::AutoBreakRateByExistsPartsRate, engine::Range{0, 1});
 
   RegisterEnum<WeaponAnchorTypes>({{"Spine", WeaponAnchorTypes::Spine},
                                    {"LeftHand", WeaponAnchorTypes::LeftHand},
@@ -182,7 +182,7 @@ void RegisterVoxelTypes() {
   RegisterType<Head>("MeshVoxelization::DestructibleVoxelProxyBlockHead")
       .Field("_rigidbody", &Block::_rigidbody)
       .Field("_collider", &Block::_collider)
-      .Field("_lookAtCameraRate", &Head::_lookAtCameraRate)
+      .Field("_lookAtCameraRate", &Head::_lookAtCameraRate, engine::Range{0, 1})
       .Field("_enabledLookAtCamera", &Head::_enabledLookAtCamera);
   RegisterType<DestructibleVoxelParticle>("MeshVoxelization::DestructibleVoxelParticle")
       .Field("_particleSystem", &DestructibleVoxelParticle::_particleSystem);

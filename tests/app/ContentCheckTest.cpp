@@ -94,6 +94,12 @@ TEST_F(ContentCheckTest, EachBrokenCopyFailsWithOneLineNamingFileAndField) {
       {"a wrong field type",
        [](const fs::path& c) { Replace(c / "Participants/Weapons/Sword.json", "\"_defaultDamageValue\": 15", "\"_defaultDamageValue\": \"15\""); },
        "Participants/Weapons/Sword.json: components[0](Game::WeaponSword)._defaultDamageValue: expected a number"},
+      {"an out-of-range weight in a keyed patch",
+       [](const fs::path& c) { Replace(c / "Participants/Enemy_Sword.json", "\"RotationWeight\": 1", "\"RotationWeight\": 3"); },
+       "Participants/Enemy_Sword.json: overrides.'Animated'.components[0](Utilities::HumanoidIKController)._ikControlInfos.'LeftHand'."
+       "RotationWeight: 3 is out of range 0..1"},
+      {"a file no loader reads", [](const fs::path& c) { std::ofstream(c / "Notes.json") << R"({"todo": 1})"; },
+       "Notes.json: no loader reads this file"},
       {"a missing baked body", [](const fs::path& c) { fs::remove(c / "DestructibleVoxelMeshes/Humanoid.bin"); },
        "DestructibleVoxelMeshes/Humanoid.json: "},
       {"a template cycle",

@@ -14,6 +14,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/assets/ReadContext.h"
 #include "engine/assets/TypeRegistry.h"
+#include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/math/AnimationCurve.h"
@@ -284,6 +285,11 @@ struct FieldCodec<T, std::enable_if_t<std::is_class_v<T> && !detail::IsVector<T>
   }
 };
 
+// The values an authored number may take, both ends included: `.Field("Weight", &Info::Weight, Range{0, 1})`.
+struct Range {
+  double min = 0.0, max = 0.0;
+};
+
 // Registration of one type's authored fields:
 //   RegisterType<Game::Character>("Game::Character").Field("_maxMoveForce", &Game::Character::_maxMoveForce);
 template <class T>
@@ -296,6 +302,23 @@ class TypeBuilder {
     if (!info_) return *this;
     info_->fields.push_back({std::move(name), [member](void* object, const Json& value, ReadContext& ctx) {
                                return FieldCodec<M>::Read(value, static_cast<T*>(object)->*member, ctx);
+                             }});
+    return *this;
+  }
+  // A number field that content may only set inside `range`; a value outside fails the read.
+  template <class C, class M>
+  TypeBuilder& Field(std::string name, M C::*member, Range range) {
+    static_assert(std::is_base_of_v<C, T>, "the field must belong to the registered type");
+    static_assert(std::is_arithmetic_v<M>, "only numbers have a range");
+    if (!info_) return *this;
+    info_->fields.push_back({std::move(name), [member, range](void* object, const Json& value, ReadContext& ctx) {
+                               M v{};
+                               if (!FieldCodec<M>::Read(value, v, ctx)) return false;
+                               if (!(v >= range.min && v <= range.max))
+                                 return ctx.Fail(ToText(static_cast<double>(v)) + " is out of range " + ToText(range.min) + ".." +
+                                                 ToText(range.max));
+                               static_cast<T*>(object)->*member = v;
+                               return true;
                              }});
     return *this;
   }
