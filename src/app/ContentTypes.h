@@ -1,5 +1,5 @@
 #pragma once
 
-// Registers every component and record type that content may name, once, before any scene is
-// built.
+// Registers every component and record type that content may name, and how the content check
+// reads each kind of file, once, before any scene is built.
 void RegisterContentTypes();

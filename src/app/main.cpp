@@ -12,6 +12,7 @@
 #include "engine/app/FrameLoop.h"
 #include "engine/app/Sandbox.h"
 #include "engine/assets/Assets.h"
+#include "engine/assets/ContentCheck.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -35,6 +36,20 @@ std::filesystem::path ResolveContentRoot(const engine::CommandLine& cl) {
   if (!cl.contentDir.empty()) return cl.contentDir;
   if (std::filesystem::is_directory("content")) return std::filesystem::absolute("content");
   return CRUMBLE_DEFAULT_CONTENT_DIR;
+}
+
+// Prints one line per fault and a summary; exit 1 when anything is wrong.
+int CheckContent(const std::filesystem::path& root) {
+  if (!std::filesystem::is_directory(root)) {
+    std::fprintf(stderr, "crumbleduel: content folder '%s' not found\n", root.string().c_str());
+    return kExitUsage;
+  }
+  engine::Log::SetEchoToStderr(false);
+  engine::ContentCheck::Report report = engine::ContentCheck::Run(root);
+  engine::Log::SetEchoToStderr(true);
+  for (const std::string& line : report.errors) std::printf("%s\n", line.c_str());
+  std::printf("content check: %d files, %zu faults in %s\n", report.files, report.errors.size(), root.string().c_str());
+  return report.ok() ? 0 : kExitFailure;
 }
 
 bool ReachedEnd(const engine::CommandLine& cl, const engine::FrameLoop& loop) {
@@ -70,6 +85,7 @@ int main(int argc, char** argv) {
   }
   engine::Random::InitState(cl.seed.value_or(0x5eed));
   RegisterContentTypes();
+  if (cl.checkContent) return CheckContent(cl.checkContentDir.empty() ? content : std::filesystem::path(cl.checkContentDir));
 
   std::string name = cl.sandbox.empty() ? "game" : cl.sandbox;
   auto& registry = engine::SandboxRegistry::All();

@@ -47,7 +47,7 @@ void RegisterRagdollTypes() {
       .Field("_childrenActiveRagdollJointsAttributes", &C::_childrenActiveRagdollJointsAttributes)
       .Field("_enabledRuntimeSetup", &C::_enabledRuntimeSetup)
       .Field("_jointTagName", &C::_jointTagName)
-      .Field("_jointLayer", &C::_jointLayer)
+      .Layer("_jointLayer", &C::_jointLayer)
       .Field("_lowerBodyHumanBodyBones", &C::_lowerBodyHumanBodyBones);
 }
 

@@ -1,5 +1,6 @@
 #include "services/ServicesTypes.h"
 
+#include "engine/assets/ContentLoaders.h"
 #include "engine/assets/FieldCodec.h"
 #include "services/AdKeysPrototype.h"
 #include "services/AdService.h"
@@ -21,6 +22,12 @@ namespace Orvane::HyperCasual {
 
 void RegisterServicesTypes() {
   using engine::RegisterType;
+  // The key settings log what is wrong with them as they are read.
+  engine::ContentLoaders::Global().AddPath("advertisement keys", AdKeysPrototype::kResourcePath,
+                                           [](engine::Assets& assets, const std::string&) {
+                                             AdKeysPrototype keys(&assets.scene());
+                                             return std::string();
+                                           });
   using RS = SystemService::ResolutionSettings;
   RegisterType<RS>("Orvane::HyperCasual::SystemService::ResolutionSettings")
       .Field("defaultRenderDpi", &RS::defaultRenderDpi)
@@ -32,7 +39,7 @@ void RegisterServicesTypes() {
       .Field("resolutionSettings", &SystemService::resolutionSettings)
       .Field("hiddenCommand", &SystemService::hiddenCommand)
       .Field("canvasTransform", &SystemService::canvasTransform)
-      .Field("debugMenuPrefab", &SystemService::debugMenuPrefab)
+      .Path("debugMenuPrefab", &SystemService::debugMenuPrefab)
       .Field("adService", &SystemService::adService);
   RegisterType<AdService>("Orvane::HyperCasual::AdService")
       .Field("emergencyNextButtonWaitTime", &AdService::emergencyNextButtonWaitTime)

@@ -27,10 +27,10 @@ void RegisterUtilityTypes() {
   engine::RegisterType<AnimatorEventHandlersBroadcast>("Utilities::AnimatorEventHandlersBroadcast");
 
   engine::RegisterType<IKControlInfo>("Utilities::IKControlInfo")
-      .Field("AvatorIKGoal", &IKControlInfo::AvatorIKGoal)
+      .KeyField("AvatorIKGoal", &IKControlInfo::AvatorIKGoal)
       .Field("IKGoalTarget", &IKControlInfo::IKGoalTarget)
-      .Field("PositionWeight", &IKControlInfo::PositionWeight)
-      .Field("RotationWeight", &IKControlInfo::RotationWeight);
+      .Field("PositionWeight", &IKControlInfo::PositionWeight, engine::Range{0, 1})
+      .Field("RotationWeight", &IKControlInfo::RotationWeight, engine::Range{0, 1});
   engine::RegisterType<HumanoidIKController>("Utilities::HumanoidIKController")
       .Field("_ikControlInfos", &HumanoidIKController::_ikControlInfos);
 

@@ -1,6 +1,7 @@
 #include "voxel/VoxelTypes.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/assets/ContentLoaders.h"
 #include "engine/assets/FieldCodec.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -21,6 +22,8 @@
 #include "voxel/DestructibleVoxelSubstance.h"
 #include "voxel/Enemy.h"
 #include "voxel/PhysicsRoot.h"
+#include "voxel/mesh/MeshVoxelization.h"
+#include "voxel/mesh/VoxelBodyFile.h"
 
 namespace MeshVoxelization {
 
@@ -34,10 +37,10 @@ template <class T>
 void RegisterMeshAttributes(const char* name) {
   using B = DestructibleVoxelMeshAttributesBase;
   auto t = RegisterType<T>(name);
-  t.Field("VoxelHitPointPartsRate", &B::VoxelHitPointPartsRate)
+  t.Field("VoxelHitPointPartsRate", &B::VoxelHitPointPartsRate, engine::Range{0, 1})
       .Field("CheckSameLineNumLimit", &B::CheckSameLineNumLimit)
       .Field("AllowEmitParticleWhenDestructedParts", &B::AllowEmitParticleWhenDestructedParts)
-      .Field("Particle", &B::Particle)
+      .Path("Particle", &B::Particle)
       .Field("ParticlePoolCont", &B::ParticlePoolCont)
       .Field("DeadParticleShapeRadius", &B::DeadParticleShapeRadius)
       .Field("PhysicsParent", &B::PhysicsParent)
@@ -59,16 +62,34 @@ auto RegisterBody(const char* name) {
   using M = DestructibleVoxelMesh;
   return RegisterType<T>(name)
       .Field("_destructibleVoxelPartsAttributes", &M::_destructibleVoxelPartsAttributes)
-      .Field("_destructParticle", &M::_destructParticle);
+      .Path("_destructParticle", &M::_destructParticle);
+}
+
+// Baked bodies for the content check: the body file with its buffers, and the models they were
+// baked from (read by the baker only).
+void RegisterBakedBodies() {
+  engine::ContentLoaders& loaders = engine::ContentLoaders::Global();
+  const std::string folder = std::string(MeshVoxelization::DIR_NAME) + "/";
+  loaders.AddFormat("baked body", VoxelBodyFile::FORMAT_NAME, [folder](engine::Assets& assets, const std::string& path) {
+    if (path.rfind(folder, 0) != 0) return path + ": format: baked bodies are found only in " + folder;
+    std::string name = path.substr(folder.size(), path.size() - folder.size() - std::string_view(".json").size());
+    return VoxelBodyFile::LoadByName(assets.root(), name).Error;
+  });
+  loaders.AddExtension("baked body buffers", ".bin", [](engine::Assets& assets, const std::string& path) {
+    std::string body = path.substr(0, path.size() - std::string_view(".bin").size());
+    return assets.Exists(body) ? std::string() : path + ": no baked body file " + body + ".json beside it";
+  });
+  loaders.AddExtension("model baked into bodies", ".glb", nullptr);
 }
 
 }  // namespace
 
 void RegisterVoxelTypes() {
+  RegisterBakedBodies();
   using PA = DestructibleVoxelPartsAttributes;
   RegisterType<PA>("MeshVoxelization::DestructibleVoxelPartsAttributes")
       .Field("TagName", &PA::TagName)
-      .Field("LayerId", &PA::LayerId)
+      .Layer("LayerId", &PA::LayerId)
       .Field("Mass", &PA::Mass)
       .Field("ColliderTriggerWhenAliving", &PA::ColliderTriggerWhenAliving)
       .Field("ColliderTriggerWhenDestructed", &PA::ColliderTriggerWhenDestructed)
@@ -101,7 +122,7 @@ void RegisterVoxelTypes() {
   using BA = DestructibleVoxelBoneAttributes;
   RegisterType<BA>("MeshVoxelization::DestructibleVoxelBoneAttributes")
       .Field("EnabledDestructBoneWithSingleParts", &BA::EnabledDestructBoneWithSingleParts)
-      .Field("AutoBreakRateByExistsPartsRate", &BA::AutoBreakRateByExistsPartsRate);
+      .Field("AutoBreakRateByExistsPartsRate", &BA::AutoBreakRateByExistsPartsRate, engine::Range{0, 1});
 
   RegisterEnum<WeaponAnchorTypes>({{"Spine", WeaponAnchorTypes::Spine},
                                    {"LeftHand", WeaponAnchorTypes::LeftHand},
@@ -161,7 +182,7 @@ void RegisterVoxelTypes() {
   RegisterType<Head>("MeshVoxelization::DestructibleVoxelProxyBlockHead")
       .Field("_rigidbody", &Block::_rigidbody)
       .Field("_collider", &Block::_collider)
-      .Field("_lookAtCameraRate", &Head::_lookAtCameraRate)
+      .Field("_lookAtCameraRate", &Head::_lookAtCameraRate, engine::Range{0, 1})
       .Field("_enabledLookAtCamera", &Head::_enabledLookAtCamera);
   RegisterType<DestructibleVoxelParticle>("MeshVoxelization::DestructibleVoxelParticle")
       .Field("_particleSystem", &DestructibleVoxelParticle::_particleSystem);
@@ -190,7 +211,7 @@ void RegisterVoxelTypes() {
   RegisterType<DestructibleVoxelBatchView>("MeshVoxelization::DestructibleVoxelBatchView");
   RegisterType<PhysicsRoot>("MeshVoxelization::PhysicsRoot");
   RegisterType<DestructibleVoxelBodyMount>("MeshVoxelization::DestructibleVoxelBodyMount")
-      .Field("_bodyName", &DestructibleVoxelBodyMount::_bodyName)
+      .Path("_bodyName", &DestructibleVoxelBodyMount::_bodyName, ".json", std::string(MeshVoxelization::DIR_NAME) + "/")
       .Field("_destructibleVoxelRagdoll", &DestructibleVoxelBodyMount::_destructibleVoxelRagdoll)
       .Field("_headBoneName", &DestructibleVoxelBodyMount::_headBoneName);
 }

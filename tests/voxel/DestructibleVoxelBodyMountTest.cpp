@@ -72,19 +72,26 @@ TEST_F(DestructibleVoxelBodyMountTest, WakingBuildsTheBodyOntoTheSkeletonAndHand
   EXPECT_EQ(mount->gameObject().GetComponents<Component>().size(), components);
 }
 
-TEST_F(DestructibleVoxelBodyMountTest, AMissingOrUnnamedBodyLogsOneErrorAndLeavesTheSkeletonBare) {
-  for (const char* body : {"NoSuchBody", ""}) {
-    errors_.clear();
-    GameObject* fighter = Fighter(body);
-    ASSERT_NE(fighter, nullptr) << body;
-    auto* mount = fighter->GetComponentInChildren<DestructibleVoxelBodyMount>();
-    ASSERT_NE(mount, nullptr);
-    EXPECT_FALSE(mount->IsBuilt()) << body;
-    EXPECT_EQ(fighter->GetComponent<DestructibleVoxelRagdoll>()->DestructibleVoxelSkinnedMesh(), nullptr);
-    EXPECT_EQ(mount->HeadBone(), nullptr);
-    ASSERT_EQ(errors_.size(), 1u) << body;
-    EXPECT_NE(errors_[0].find(std::string(body).empty() ? "no body named" : body), std::string::npos) << errors_[0];
-  }
+// A body name that names no baked body fails the template where it is written; a mount left
+// without a name builds a bare skeleton and says so.
+TEST_F(DestructibleVoxelBodyMountTest, AMissingBodyFailsTheTemplateAndAnUnnamedOneLeavesTheSkeletonBare) {
+  EXPECT_EQ(Fighter("NoSuchBody"), nullptr);
+  EXPECT_NE(scene_.EnsureSystem<Assets>().lastError().find(
+                "Fighter.json: overrides.'Ragdoll'.components[0](MeshVoxelization::DestructibleVoxelBodyMount)._bodyName: "
+                "'DestructibleVoxelMeshes/NoSuchBody' names no file"),
+            std::string::npos)
+      << scene_.EnsureSystem<Assets>().lastError();
+
+  errors_.clear();
+  GameObject* fighter = Fighter("");
+  ASSERT_NE(fighter, nullptr);
+  auto* mount = fighter->GetComponentInChildren<DestructibleVoxelBodyMount>();
+  ASSERT_NE(mount, nullptr);
+  EXPECT_FALSE(mount->IsBuilt());
+  EXPECT_EQ(fighter->GetComponent<DestructibleVoxelRagdoll>()->DestructibleVoxelSkinnedMesh(), nullptr);
+  EXPECT_EQ(mount->HeadBone(), nullptr);
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_NE(errors_[0].find("no body named"), std::string::npos) << errors_[0];
 }
 
 }  // namespace VoxelTest

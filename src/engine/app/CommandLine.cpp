@@ -24,7 +24,8 @@ std::string CommandLine::Usage() {
          "                   [--screenshot FILE --at S] [--record DIR --fps F] [--sandbox NAME]\n"
          "                   [--opponents N] [--opponent TEMPLATE] [--break-force F] [--log-file FILE]\n"
          "                   [--levels N] [--failures N]\n"
-         "                   [--sdk-settings FILE] [--offline] [--verbose] [--help]\n";
+         "                   [--sdk-settings FILE] [--offline] [--verbose] [--help]\n"
+         "       crumbleduel --check-content [DIR]\n";
 }
 
 std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
@@ -76,6 +77,11 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
     const std::string& a = args[i];
     if (auto s = switches.find(a); s != switches.end()) {
       *s->second = true;
+      continue;
+    }
+    if (a == "--check-content") {
+      cl.checkContent = true;
+      if (i + 1 < args.size() && args[i + 1].rfind("-", 0) != 0) cl.checkContentDir = args[++i];
       continue;
     }
     auto v = valued.find(a);

@@ -32,6 +32,9 @@ struct CommandLine {
   std::string opponent;  // template of the duel's opponents; empty: the scene's own
   std::optional<float> breakForce;
   bool help = false;
+  // --check-content [DIR]: check the content below DIR (default: the content root) and exit.
+  bool checkContent = false;
+  std::string checkContentDir;
 
   // Parses argv; on failure returns nothing and sets `error` to one line naming the bad flag.
   static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);

@@ -102,6 +102,7 @@ bool Assets::ReadData(std::string_view resourcePath, std::type_index type, void*
   auto doc = LoadJson(resourcePath);
   if (!doc) return false;
   ReadContext ctx{FileName(resourcePath, ".json")};
+  ctx.assets = this;
   if (!ReadRecordFields(*info, record, *doc, ctx)) return Report(ctx.error());
   return true;
 }
@@ -112,6 +113,7 @@ bool Assets::ReadRecordFromText(std::string_view jsonText, std::string_view sour
   try {
     Json doc = Json::parse(jsonText, nullptr, true, true);
     ReadContext ctx{std::string(sourceName)};
+    ctx.assets = this;
     if (!ReadRecordFields(*info, record, doc, ctx)) return Report(ctx.error());
     return true;
   } catch (const nlohmann::json::parse_error& e) {
@@ -119,10 +121,19 @@ bool Assets::ReadRecordFromText(std::string_view jsonText, std::string_view sour
   }
 }
 
+namespace {
+std::function<int(Scene&, std::string_view)>& LayerResolver() {
+  static std::function<int(Scene&, std::string_view)> resolver;
+  return resolver;
+}
+}  // namespace
+
+void Assets::SetLayerResolver(std::function<int(Scene&, std::string_view)> resolver) { LayerResolver() = std::move(resolver); }
+
 std::optional<int> Assets::ResolveLayer(std::string_view name) const {
   if (name == "Default") return 0;
-  if (!layerResolver_) return std::nullopt;
-  int layer = layerResolver_(name);
+  if (!LayerResolver()) return std::nullopt;
+  int layer = LayerResolver()(scene(), name);
   if (layer < 0) return std::nullopt;
   return layer;
 }

@@ -23,7 +23,7 @@ class Transform;
 // naming the file and the field; lastError() keeps it.
 //
 // Template format (JSON):
-//   { "name": "Enemy", "tag": "Untagged", "layer": 0, "active": true,
+//   { "name": "Enemy", "tag": "Untagged", "layer": "Default", "active": true,
 //     "position": [x, y, z], "rotation": [ex, ey, ez], "scale": [x, y, z],
 //     "components": [ { "type": "Game::Foo", "enabled": true, "fields": { "_speed": 2 } } ],
 //     "children": [ { ... }, { "template": "Participants/FighterBody", "name": "Body",
@@ -33,6 +33,17 @@ class Transform;
 // others are added), extra children, and "overrides" patches for objects inside the copy by path.
 // Object references in fields are {"ref": "path/inside/template"}; they resolve after the whole
 // instance exists and before anything in it wakes up.
+// Fields that name other resources (a weapon template, an arm swing, a baked body, a picture) are
+// read with the file they name: a path that names nothing fails the template, with the file and
+// the field, rather than leaving the object without it.
+// Layers ("layer" and layer fields) are names from the layer table (Physics/Layers.json) or
+// numbers 0..31.
+// Fields merge: a copy's fields overwrite the inherited ones and leave the rest. A list field
+// given as an array replaces the inherited list; given as an object it patches the inherited list
+// entry by entry, for records that have a key field (IK goals by "AvatorIKGoal", weapons by
+// "WeaponAnchorType"): a key names the entry and its object the fields to change, a key the list
+// lacks adds an entry at the end, and null removes the entry:
+//   "_ikControlInfos": { "LeftHand": { "RotationWeight": 1 }, "LeftFoot": null }
 class Assets : public SceneSystem {
  public:
   explicit Assets(Scene& scene);
@@ -77,8 +88,10 @@ class Assets : public SceneSystem {
 
   const std::string& lastError() const { return lastError_; }
 
-  // How "layer": "Name" in templates becomes a number; set by whoever owns the layer table.
-  void SetLayerResolver(std::function<int(std::string_view)> resolver) { layerResolver_ = std::move(resolver); }
+  // How layer names in content ("layer": "Weapon", a layer field "VoxelParts") become numbers:
+  // installed once, with the content types, by whoever owns the layer table; it answers for the
+  // scene the content is read into (-1 for a name the table lacks).
+  static void SetLayerResolver(std::function<int(Scene&, std::string_view)> resolver);
   std::optional<int> ResolveLayer(std::string_view name) const;
 
  private:
@@ -95,7 +108,6 @@ class Assets : public SceneSystem {
   std::filesystem::path root_;
   std::unordered_map<std::string, std::shared_ptr<const nlohmann::ordered_json>> jsonCache_;
   std::unordered_map<std::string, CachedData> dataCache_;
-  std::function<int(std::string_view)> layerResolver_;
   std::string lastError_;
   friend class TemplateBuilder;
 };

@@ -2,9 +2,15 @@
 
 #include <cstdlib>
 
+#include "engine/assets/Assets.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
+
+namespace {
+// Layers are bits of a 32-bit collision mask.
+constexpr int kLayerCount = 32;
+}  // namespace
 
 bool ReadRecordFields(const TypeInfo& info, void* object, const Json& value, ReadContext& ctx) {
   if (!value.is_object()) return ctx.Fail("expected an object of fields of " + info.name);
@@ -22,6 +28,30 @@ GameObject* ResolveObjectPath(GameObject* root, const std::string& path) {
   if (path.empty() || path == ".") return root;
   Transform* t = root->transform().Find(path);
   return t ? &t->gameObject() : nullptr;
+}
+
+bool ReadLayer(const Json& value, int& layer, ReadContext& ctx) {
+  if (value.is_number_integer()) {
+    const long long n = value.get<long long>();
+    if (n < 0 || n >= kLayerCount) return ctx.Fail("layer " + std::to_string(n) + " is out of range 0.." + std::to_string(kLayerCount - 1));
+    layer = static_cast<int>(n);
+    return true;
+  }
+  if (!value.is_string()) return ctx.Fail("expected a layer name or number");
+  const std::string name = value.get<std::string>();
+  std::optional<int> resolved = ctx.assets ? ctx.assets->ResolveLayer(name) : std::nullopt;
+  if (!resolved) return ctx.Fail("unknown layer '" + name + "'");
+  layer = *resolved;
+  return true;
+}
+
+bool ReadResourcePath(const Json& value, std::string& path, std::string_view folder, std::string_view extension, ReadContext& ctx) {
+  if (!value.is_string()) return ctx.Fail("expected a resource path");
+  std::string text = value.get<std::string>();
+  if (!text.empty() && ctx.assets && !ctx.assets->Exists(std::string(folder) + text, extension))
+    return ctx.Fail("'" + std::string(folder) + text + "' names no file below the content root");
+  path = std::move(text);
+  return true;
 }
 
 bool FieldCodec<Color>::Read(const Json& v, Color& out, ReadContext& ctx) {

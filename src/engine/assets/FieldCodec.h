@@ -1,16 +1,20 @@
 #pragma once
 // Reading authored values from JSON into C++ fields. Included only by the files that register
 // types (it pulls in the whole JSON library).
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/Assets.h"
 #include "engine/assets/ReadContext.h"
 #include "engine/assets/TypeRegistry.h"
+#include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/math/AnimationCurve.h"
@@ -27,6 +31,11 @@ using Json = nlohmann::ordered_json;
 bool ReadRecordFields(const TypeInfo& info, void* object, const Json& value, ReadContext& ctx);
 // Finds the object a "ref" path names, relative to the template instance root.
 GameObject* ResolveObjectPath(GameObject* root, const std::string& path);
+// A physics layer: its name in the layer table ("Weapon") or its number (0..31).
+bool ReadLayer(const Json& value, int& layer, ReadContext& ctx);
+// A resource path ("" for none) that must name a file below the reading loader's root, inside
+// `folder` when the content names files of one folder by their names alone.
+bool ReadResourcePath(const Json& value, std::string& path, std::string_view folder, std::string_view extension, ReadContext& ctx);
 
 template <class T, class = void>
 struct FieldCodec;
@@ -48,6 +57,10 @@ template <class T>
 struct IsRef : std::false_type {};
 template <class T>
 struct IsRef<Ref<T>> : std::true_type {};
+template <class T>
+struct IsShared : std::false_type {};
+template <class T>
+struct IsShared<std::shared_ptr<const T>> : std::true_type {};
 }  // namespace detail
 
 template <>
@@ -139,15 +152,55 @@ struct FieldCodec<AnimationCurve> {
   static bool Read(const Json& v, AnimationCurve& out, ReadContext& ctx);
 };
 
+// Lists: an array replaces the whole list. An object patches the list entry by entry, for
+// records registered with a key field: each member names an entry by its key and gives the
+// fields to change; a key the list lacks adds an entry at the end, and null removes the entry.
+//   "_ikControlInfos": { "LeftHand": { "RotationWeight": 1 }, "LeftFoot": null }
 template <class T>
 struct FieldCodec<std::vector<T>> {
   static bool Read(const Json& v, std::vector<T>& out, ReadContext& ctx) {
+    if (v.is_object()) return PatchByKey(v, out, ctx);
     if (!v.is_array()) return ctx.Fail("expected an array");
     out.clear();
     out.resize(v.size());
     for (std::size_t i = 0; i < v.size(); ++i) {
       ReadContext::Scope s(ctx, i);
       if (!FieldCodec<T>::Read(v[i], out[i], ctx)) return false;
+    }
+    return true;
+  }
+
+ private:
+  static bool PatchByKey(const Json& v, std::vector<T>& out, ReadContext& ctx) {
+    const TypeInfo* info = nullptr;
+    if constexpr (std::is_class_v<T>) info = TypeRegistry::Global().Find(std::type_index(typeid(T)));
+    if (!info || info->keyField.empty()) return ctx.Fail("expected an array (the entries have no key to patch them by)");
+    const FieldInfo* key = info->FindField(info->keyField);
+    auto find = [&](const T& probe) {
+      return std::find_if(out.begin(), out.end(), [&](const T& entry) { return info->sameKey(&entry, &probe); });
+    };
+    // Entries are added and removed first and patched after, so that references read into an
+    // entry stay where they were read.
+    std::vector<T> probes(v.size());
+    std::size_t i = 0;
+    for (auto it = v.begin(); it != v.end(); ++it, ++i) {
+      ReadContext::Scope s(ctx, ReadContext::Quoted{it.key()});
+      if (!key->read(&probes[i], Json(it.key()), ctx)) return false;
+      auto entry = find(probes[i]);
+      if (it.value().is_null()) {
+        if (entry == out.end()) return ctx.Fail("no entry with this " + info->keyField + " to remove");
+        out.erase(entry);
+      } else if (!it.value().is_object()) {
+        return ctx.Fail("expected an object of fields of " + info->name + ", or null to remove the entry");
+      } else if (entry == out.end()) {
+        out.push_back(probes[i]);
+      }
+    }
+    i = 0;
+    for (auto it = v.begin(); it != v.end(); ++it, ++i) {
+      if (it.value().is_null()) continue;
+      ReadContext::Scope s(ctx, ReadContext::Quoted{it.key()});
+      if (!ReadRecordFields(*info, &*find(probes[i]), it.value(), ctx)) return false;
     }
     return true;
   }
@@ -203,14 +256,38 @@ struct FieldCodec<Ref<T>> {
   }
 };
 
+// A data asset named by its resource path ("Participants/ArmSwings/LeftSwordSwing"), loaded
+// while the field is read, so a path that names nothing or a broken asset fails the read; null
+// for none.
+template <class T>
+struct FieldCodec<std::shared_ptr<const T>> {
+  static bool Read(const Json& v, std::shared_ptr<const T>& out, ReadContext& ctx) {
+    if (v.is_null()) {
+      out.reset();
+      return true;
+    }
+    if (!v.is_string()) return ctx.Fail("expected the resource path of a data asset, or null");
+    if (!ctx.assets) return ctx.Fail("data assets can only be read below a resource root");
+    out = ctx.assets->template LoadData<T>(v.get<std::string>());
+    if (!out) return ctx.Fail(ctx.assets->lastError());
+    return true;
+  }
+};
+
 // Any other class: a record registered with the type registry.
 template <class T>
-struct FieldCodec<T, std::enable_if_t<std::is_class_v<T> && !detail::IsVector<T>::value && !detail::IsRef<T>::value>> {
+struct FieldCodec<T, std::enable_if_t<std::is_class_v<T> && !detail::IsVector<T>::value && !detail::IsRef<T>::value &&
+                                      !detail::IsShared<T>::value>> {
   static bool Read(const Json& v, T& out, ReadContext& ctx) {
     const TypeInfo* info = TypeRegistry::Global().Find(std::type_index(typeid(T)));
     if (!info) return ctx.Fail(std::string("record type not registered: ") + typeid(T).name());
     return ReadRecordFields(*info, &out, v, ctx);
   }
+};
+
+// The values an authored number may take, both ends included: `.Field("Weight", &Info::Weight, Range{0, 1})`.
+struct Range {
+  double min = 0.0, max = 0.0;
 };
 
 // Registration of one type's authored fields:
@@ -228,6 +305,23 @@ class TypeBuilder {
                              }});
     return *this;
   }
+  // A number field that content may only set inside `range`; a value outside fails the read.
+  template <class C, class M>
+  TypeBuilder& Field(std::string name, M C::*member, Range range) {
+    static_assert(std::is_base_of_v<C, T>, "the field must belong to the registered type");
+    static_assert(std::is_arithmetic_v<M>, "only numbers have a range");
+    if (!info_) return *this;
+    info_->fields.push_back({std::move(name), [member, range](void* object, const Json& value, ReadContext& ctx) {
+                               M v{};
+                               if (!FieldCodec<M>::Read(value, v, ctx)) return false;
+                               if (!(v >= range.min && v <= range.max))
+                                 return ctx.Fail(ToText(static_cast<double>(v)) + " is out of range " + ToText(range.min) + ".." +
+                                                 ToText(range.max));
+                               static_cast<T*>(object)->*member = v;
+                               return true;
+                             }});
+    return *this;
+  }
   // A field behind a setter: `.Property("mass", &Rigidbody::SetMass)`.
   template <class C, class M>
   TypeBuilder& Property(std::string name, void (C::*setter)(M)) {
@@ -239,6 +333,56 @@ class TypeBuilder {
                                if (!FieldCodec<Value>::Read(value, v, ctx)) return false;
                                (static_cast<T*>(object)->*setter)(v);
                                return true;
+                             }});
+    return *this;
+  }
+  // The field that tells entries of a list of these records apart (registered like Field), so
+  // templates can patch an inherited list by key: `.KeyField("AvatorIKGoal", &IKControlInfo::AvatorIKGoal)`.
+  template <class C, class M>
+  TypeBuilder& KeyField(std::string name, M C::*member) {
+    Field(name, member);
+    if (!info_) return *this;
+    info_->keyField = std::move(name);
+    info_->sameKey = [member](const void* a, const void* b) {
+      return static_cast<const T*>(a)->*member == static_cast<const T*>(b)->*member;
+    };
+    return *this;
+  }
+  // A resource path field, refused when the resource root holds no such file ("" names none):
+  // `.Path("WeaponPrefab", &WeaponInfo::WeaponPrefab)` for a template, `.Path("Face", &F::Face, ".png")`,
+  // `.Path("Level", &LevelData::Level, ".json", "Levels/")` for names of files in one folder.
+  template <class C>
+  TypeBuilder& Path(std::string name, std::string C::*member, std::string extension = ".json", std::string folder = "") {
+    static_assert(std::is_base_of_v<C, T>, "the field must belong to the registered type");
+    if (!info_) return *this;
+    info_->fields.push_back({std::move(name), [member, extension, folder](void* object, const Json& value, ReadContext& ctx) {
+                               return ReadResourcePath(value, static_cast<T*>(object)->*member, folder, extension, ctx);
+                             }});
+    return *this;
+  }
+  template <class C>
+  TypeBuilder& Path(std::string name, std::vector<std::string> C::*member, std::string extension = ".json") {
+    static_assert(std::is_base_of_v<C, T>, "the field must belong to the registered type");
+    if (!info_) return *this;
+    info_->fields.push_back({std::move(name), [member, extension](void* object, const Json& value, ReadContext& ctx) {
+                               if (!value.is_array()) return ctx.Fail("expected an array of resource paths");
+                               std::vector<std::string> paths(value.size());
+                               for (std::size_t i = 0; i < value.size(); ++i) {
+                                 ReadContext::Scope s(ctx, i);
+                                 if (!ReadResourcePath(value[i], paths[i], "", extension, ctx)) return false;
+                               }
+                               static_cast<T*>(object)->*member = std::move(paths);
+                               return true;
+                             }});
+    return *this;
+  }
+  // A physics layer field, authored by name or number: `.Layer("LayerId", &Attributes::LayerId)`.
+  template <class C>
+  TypeBuilder& Layer(std::string name, int C::*member) {
+    static_assert(std::is_base_of_v<C, T>, "the field must belong to the registered type");
+    if (!info_) return *this;
+    info_->fields.push_back({std::move(name), [member](void* object, const Json& value, ReadContext& ctx) {
+                               return ReadLayer(value, static_cast<T*>(object)->*member, ctx);
                              }});
     return *this;
   }

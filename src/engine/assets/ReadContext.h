@@ -6,6 +6,7 @@
 
 namespace engine {
 
+class Assets;
 class GameObject;
 
 // Where a read is in its file ("Levels/Level_001: children[2].components[0](Game::Foo)._x"), the
@@ -38,6 +39,9 @@ class ReadContext {
   const std::string& error() const { return error_; }
   const std::string& file() const { return file_; }
 
+  // The loader doing the read, for fields that name layers or other assets (none when a record
+  // is read on its own, without a resource root).
+  Assets* assets = nullptr;
   // Root of the template instance that "ref" paths are relative to.
   GameObject* refRoot = nullptr;
   void Defer(std::function<bool(ReadContext&)> fixup) { fixups_.push_back(std::move(fixup)); }

@@ -25,6 +25,7 @@ bool CheckKeys(const Json& node, std::initializer_list<const char*> allowed, Rea
 
 GameObject* TemplateBuilder::Build(const Json& doc, const std::string& sourceName, Transform* parent, std::string& error) {
   ReadContext ctx(sourceName);
+  ctx.assets = &assets_;
   nesting_.assign(1, sourceName);
   GameObject* root = nullptr;
   {
@@ -79,30 +80,36 @@ GameObject* TemplateBuilder::BuildNested(const Json& node, Transform* parent, Re
                         "overrides"},
                  ctx))
     return nullptr;
-  ReadContext::Scope s(ctx, "template");
-  if (!node["template"].is_string()) {
-    ctx.Fail("expected a resource path");
-    return nullptr;
-  }
-  std::string path = node["template"].get<std::string>();
-  if (std::find(nesting_.begin(), nesting_.end(), path) != nesting_.end()) {
-    ctx.Fail("template '" + path + "' contains itself");
-    return nullptr;
-  }
-  auto doc = assets_.LoadJson(path);
-  if (!doc) {
-    ctx.Fail(assets_.lastError());
-    return nullptr;
-  }
-  // The copy resolves its own references against its own root, before this node's keys apply.
-  nesting_.push_back(path);
-  ReadContext inner(assets_.FileName(path, ".json"));
-  GameObject* obj = BuildNode(*doc, parent, inner, true);
-  if (obj && !inner.failed()) inner.RunFixups();
-  nesting_.pop_back();
-  if (inner.failed()) {
-    ctx.Fail(inner.error());
-    return obj;
+  std::string path;
+  GameObject* obj = nullptr;
+  {
+    ReadContext::Scope s(ctx, "template");
+    if (!node["template"].is_string()) {
+      ctx.Fail("expected a resource path");
+      return nullptr;
+    }
+    path = node["template"].get<std::string>();
+    const std::string file = assets_.FileName(path, ".json");
+    if (std::find(nesting_.begin(), nesting_.end(), file) != nesting_.end()) {
+      ctx.Fail("template '" + path + "' contains itself");
+      return nullptr;
+    }
+    auto doc = assets_.LoadJson(path);
+    if (!doc) {
+      ctx.Fail(assets_.lastError());
+      return nullptr;
+    }
+    // The copy resolves its own references against its own root, before this node's keys apply.
+    nesting_.push_back(file);
+    ReadContext inner(file);
+    inner.assets = &assets_;
+    obj = BuildNode(*doc, parent, inner, true);
+    if (obj && !inner.failed()) inner.RunFixups();
+    nesting_.pop_back();
+    if (inner.failed()) {
+      ctx.Fail(inner.error());
+      return obj;
+    }
   }
   if (!obj) return nullptr;
   // A template whose root is itself a nested copy: the copy is the root its own keys refer from.
@@ -162,16 +169,9 @@ bool TemplateBuilder::ApplyObjectKeys(GameObject& obj, const Json& node, ReadCon
   }
   if (node.contains("layer")) {
     ReadContext::Scope s(ctx, "layer");
-    const Json& l = node["layer"];
-    if (l.is_number_integer()) {
-      obj.SetLayer(l.get<int>());
-    } else if (l.is_string()) {
-      auto layer = assets_.ResolveLayer(l.get<std::string>());
-      if (!layer) return ctx.Fail("unknown layer '" + l.get<std::string>() + "'");
-      obj.SetLayer(*layer);
-    } else {
-      return ctx.Fail("expected a layer number or name");
-    }
+    int layer = 0;
+    if (!ReadLayer(node["layer"], layer, ctx)) return false;
+    obj.SetLayer(layer);
   }
   Transform& t = obj.transform();
   if (node.contains("position")) {

@@ -25,7 +25,7 @@ class TemplateBuilder {
 
   Assets& assets_;
   Scene& scene_;
-  std::vector<std::string> nesting_;  // template paths being built, to refuse cycles
+  std::vector<std::string> nesting_;  // files of the templates being built, to refuse cycles
 };
 
 }  // namespace engine

@@ -32,6 +32,10 @@ struct TypeInfo {
   std::vector<FieldInfo> fields;
   std::function<Component&(GameObject&)> addComponent;  // empty for plain records
   std::function<void*(Component*)> fromComponent;       // the component as this type's fields' base
+  // For records kept in lists: the field whose value tells one entry from the others, so that a
+  // template can patch an inherited list entry by key (empty name when the type has none).
+  std::string keyField;
+  std::function<bool(const void* a, const void* b)> sameKey;
   const FieldInfo* FindField(std::string_view field) const;
 };
 

@@ -2,11 +2,17 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/HumanBodyBones.h"
+#include "engine/anim/AnimationLoader.h"
+#include "engine/assets/Assets.h"
+#include "engine/assets/ContentLoaders.h"
+#include "engine/audio/AudioClipLoader.h"
 #include "engine/assets/FieldCodec.h"
 #include "engine/content/CameraTypes.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/ConfigurableJoint.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
@@ -16,6 +22,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/TextureFile.h"
 
 namespace engine {
 
@@ -77,14 +84,17 @@ void RegisterPhysics() {
       .Property("sleepThreshold", &Rigidbody::SetSleepThreshold);
   RegisterType<BoxCollider>("engine::BoxCollider")
       .Property("isTrigger", &BoxCollider::SetIsTrigger)
+      .Property("mass", &BoxCollider::SetMass)
       .Property("size", &BoxCollider::SetSize)
       .Property("center", &BoxCollider::SetCenter);
   RegisterType<SphereCollider>("engine::SphereCollider")
       .Property("isTrigger", &SphereCollider::SetIsTrigger)
+      .Property("mass", &SphereCollider::SetMass)
       .Property("radius", &SphereCollider::SetRadius)
       .Property("center", &SphereCollider::SetCenter);
   RegisterType<CapsuleCollider>("engine::CapsuleCollider")
       .Property("isTrigger", &CapsuleCollider::SetIsTrigger)
+      .Property("mass", &CapsuleCollider::SetMass)
       .Property("radius", &CapsuleCollider::SetRadius)
       .Property("height", &CapsuleCollider::SetHeight)
       .Property("direction", &CapsuleCollider::SetDirection)
@@ -165,16 +175,46 @@ void RegisterMeshRendering() {
       });
 }
 
+// The engine's own kinds of content file, for the content check.
+void RegisterContentLoaders() {
+  ContentLoaders& loaders = ContentLoaders::Global();
+  auto file = [](Assets& assets, const std::string& path) { return assets.root() / path; };
+  loaders.AddPath("layer table", PhysicsWorld::kLayersResource, [file](Assets& assets, const std::string& path) {
+    PhysicsLayers layers;
+    std::string error;
+    return PhysicsLayers::LoadFromFile(file(assets, path).string(), layers, error) ? std::string() : error;
+  });
+  // Clips carry curves; the rest of the folder are controllers, which load their clips too.
+  loaders.AddPath("animation", "Animations", [file](Assets& assets, const std::string& path) {
+    auto doc = assets.LoadJson(path);
+    if (!doc) return assets.lastError();
+    if (doc->contains("curves")) return AnimationLoader::LoadClip(file(assets, path)).error;
+    return AnimationLoader::LoadController(file(assets, path)).error;
+  });
+  for (const char* extension : {".wav", ".ogg"})
+    loaders.AddExtension("sound clip", extension, [file](Assets& assets, const std::string& path) {
+      return AudioClipLoader::DecodeFile(file(assets, path)).error;
+    });
+  loaders.AddExtension("picture", ".png", [file](Assets& assets, const std::string& path) {
+    std::string error;
+    return LoadTextureFile(file(assets, path), error) ? std::string() : error;
+  });
+  loaders.AddExtension("documentation", ".md", nullptr);
+}
+
 }  // namespace
 
 void RegisterEngineTypes() {
+  RegisterContentLoaders();
+  // Layer names in content are the scene's physics layer table (Physics/Layers below its root).
+  Assets::SetLayerResolver([](Scene& scene, std::string_view name) { return Physics::NameToLayer(scene, name); });
   RegisterEnums();
   RegisterCameraTypes();
   RegisterPhysics();
   RegisterMeshRendering();
   RegisterType<Animator>("engine::Animator")
       .Field("speed", &Animator::speed)
-      .Field("controller", &Animator::controllerPath);
+      .Path("controller", &Animator::controllerPath);
   RegisterEnum<Light::Shadows>({{"None", Light::Shadows::None}, {"Hard", Light::Shadows::Hard}, {"Soft", Light::Shadows::Soft}});
   RegisterType<Light>("engine::Light")
       .Field("color", &Light::color)

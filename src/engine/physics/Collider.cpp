@@ -1,5 +1,6 @@
 #include "engine/physics/Collider.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -27,6 +28,13 @@ void Collider::OnDisable() {
 void Collider::SetIsTrigger(bool trigger) {
   if (trigger == isTrigger_) return;
   isTrigger_ = trigger;
+  MarkShapeChanged();
+}
+
+void Collider::SetMass(float mass) {
+  mass = std::isfinite(mass) ? std::max(mass, 0.0f) : 0.0f;
+  if (mass == mass_) return;
+  mass_ = mass;
   MarkShapeChanged();
 }
 

@@ -31,6 +31,12 @@ class Collider : public Component {
  public:
   bool isTrigger() const { return isTrigger_; }
   void SetIsTrigger(bool trigger);
+  // A mass of the collider's own (kg), added to the body it moves with and centred on its shape:
+  // a sword or a shield weighs what its designer says whatever its size, and the hand it rides on
+  // keeps its own mass. 0, the default, shares the body's mass with its other colliders by volume.
+  // Triggers weigh nothing.
+  float mass() const { return mass_; }
+  void SetMass(float mass);
 
   // The rigid body this collider moves with: its own object's, else the nearest above it.
   Rigidbody* attachedRigidbody() const;
@@ -54,6 +60,7 @@ class Collider : public Component {
   friend class PhysicsWorld;
   friend struct physics_detail::Backend;
   bool isTrigger_ = false;
+  float mass_ = 0.0f;
   physics_detail::ColliderRecord* record_ = nullptr;
   PhysicsWorld* world_ = nullptr;
 };

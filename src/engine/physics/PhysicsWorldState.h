@@ -118,6 +118,7 @@ struct BodyRecord {
   // Object frame -> body (centre of mass) frame.
   btTransform principal = btTransform::getIdentity();
   btVector3 inertiaPerKg{0, 0, 0};  // principal inertia of 1 kg spread like the shapes
+  float collidersMass = 0.0f;       // the solids' masses of their own, on top of the body's
   std::vector<std::unique_ptr<ShapeGroup>> groups;  // trigger and mirror groups, per layer
   ObjectTag tag;
   bool inWorld = false;

@@ -40,11 +40,22 @@ float Volume(const ColliderGeometry& g) {
 }
 
 // Builds the body's solid shape from its solid colliders and finds its centre of mass and
-// principal axes (mass spread by volume). Leaves b.principal and b.inertiaPerKg set.
+// principal axes: colliders with a mass of their own carry it, the others share the body's mass
+// by volume. Leaves b.principal, b.inertiaPerKg and b.collidersMass set.
 btCollisionShape* BuildShape(BodyRecord& b) {
   b.compound.reset();
   b.solidsCompound = false;
   b.principal.setIdentity();
+  b.collidersMass = 0.0f;
+  float sharedVolume = 0.0f;
+  int sharing = 0;
+  for (ColliderRecord* c : b.solids) {
+    b.collidersMass += c->collider->mass();
+    if (c->collider->mass() == 0.0f) {
+      sharedVolume += Volume(c->geometry);
+      ++sharing;
+    }
+  }
   if (b.solids.empty()) {
     b.inertiaPerKg = btVector3(0.1f, 0.1f, 0.1f);  // a 0.5 m ball
     return &b.emptyShape;
@@ -55,13 +66,14 @@ btCollisionShape* BuildShape(BodyRecord& b) {
   }
   btCompoundShape gather(false, static_cast<int>(b.solids.size()));
   std::vector<btScalar> masses;
-  float total = 0.0f;
+  const float bodyMass = b.rigidbody->mass();
+  const float total = bodyMass + b.collidersMass;
   for (ColliderRecord* c : b.solids) {
     gather.addChildShape(c->local, c->shape.get());
-    masses.push_back(Volume(c->geometry));
-    total += masses.back();
+    float m = c->collider->mass();
+    if (m == 0.0f) m = bodyMass * (sharedVolume > 0 ? Volume(c->geometry) / sharedVolume : 1.0f / float(sharing));
+    masses.push_back(total > 0 ? m / total : btScalar(1) / btScalar(b.solids.size()));
   }
-  for (btScalar& m : masses) m = total > 0 ? m / total : btScalar(1) / btScalar(masses.size());
   gather.calculatePrincipalAxisTransform(masses.data(), b.principal, b.inertiaPerKg);
   b.compound = std::make_unique<btCompoundShape>(b.solids.size() > 8, static_cast<int>(b.solids.size()));
   const btTransform toBody = b.principal.inverse();
@@ -75,7 +87,7 @@ void ApplyMass(BodyRecord& b) {
   if (rb.isKinematic())
     b.body->setMassProps(0, btVector3(0, 0, 0));
   else
-    b.body->setMassProps(rb.mass(), b.inertiaPerKg * rb.mass());
+    b.body->setMassProps(rb.mass() + b.collidersMass, b.inertiaPerKg * (rb.mass() + b.collidersMass));
   b.body->updateInertiaTensor();
 }
 
@@ -237,7 +249,13 @@ void Backend::SyncBodiesAfterColliders(WorldState& w) {
       ApplyBodySettings(w, b);
       if (!rb.isKinematic_) b.body->activate(true);
     } else {
-      if (changes & kMassChanged) ApplyMass(b);
+      // With colliders of their own weight the body's share changes where the centre of mass is.
+      if (changes & kMassChanged) {
+        if (b.collidersMass > 0)
+          RebuildShape(w, b);
+        else
+          ApplyMass(b);
+      }
       if (changes & kSettingsChanged) ApplyBodySettings(w, b);
     }
     if (changes & kFilterChanged) {

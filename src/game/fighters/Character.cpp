@@ -408,14 +408,6 @@ DestructibleVoxelSkinnedMesh* Character::ControlDestructibleVoxelSkinnedMesh() c
   return ragdoll ? ragdoll->DestructibleVoxelSkinnedMesh() : nullptr;
 }
 
-void Character::SetLeftArmMoveBehaviourAssetPath(const std::string& resourcePath) {
-  _leftArmMoveBehaviourAsset = scene().EnsureSystem<engine::Assets>().LoadData<IKTargetMoveBehaviourAsset>(resourcePath);
-}
-
-void Character::SetRightArmMoveBehaviourAssetPath(const std::string& resourcePath) {
-  _rightArmMoveBehaviourAsset = scene().EnsureSystem<engine::Assets>().LoadData<IKTargetMoveBehaviourAsset>(resourcePath);
-}
-
 void Character::OnDestroy() { Unsubscribe(); }
 
 void Character::Unsubscribe() {

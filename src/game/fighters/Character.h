@@ -158,10 +158,6 @@ class Character : public engine::Component {
   const std::vector<engine::Ref<WeaponBase>>& Weapons() const { return _weapons; }
   MeshVoxelization::FacialExpressionController* FaceController() const { return _facialExpressionController.Get(); }
 
-  // Template setters for the arm swing assets (resource paths of data assets).
-  void SetLeftArmMoveBehaviourAssetPath(const std::string& resourcePath);
-  void SetRightArmMoveBehaviourAssetPath(const std::string& resourcePath);
-
   void OnDestroy() override;
 
  private:

@@ -1,5 +1,6 @@
 #include "game/fighters/CharacterTypes.h"
 
+#include "engine/assets/ContentLoaders.h"
 #include "engine/assets/FieldCodec.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/TextLabel.h"
@@ -30,7 +31,7 @@ void RegisterWeapon(const char* name) {
       .Field("_moveAnchor", &W::_moveAnchor)
       .Field("_moveAnchorRigidbody", &W::_moveAnchorRigidbody)
       .Field("_scaleAnchor", &W::_scaleAnchor)
-      .Field("_hitParticlePrefab", &W::_hitParticlePrefab)
+      .Path("_hitParticlePrefab", &W::_hitParticlePrefab)
       .Field("_hitParticlPoolNum", &W::_hitParticlPoolNum)
       .Field("_defaultDamageValue", &W::_defaultDamageValue)
       .Field("_attackingDamageValue", &W::_attackingDamageValue);
@@ -51,17 +52,18 @@ void RegisterWeapons() {
   RegisterWeapon<WeaponSword>("Game::WeaponSword");
   engine::RegisterType<WeaponPreset>("Game::WeaponPreset")
       .Field("WeaponType", &WeaponPreset::WeaponType)
-      .Field("WeaponBase", &WeaponPreset::WeaponBase)
-      .Field("_leftHandIKTargetMoveBehaviourAsset", &WeaponPreset::_leftHandIKTargetMoveBehaviourAsset)
-      .Field("_rightHandIKTargetMoveBehaviourAsset", &WeaponPreset::_rightHandIKTargetMoveBehaviourAsset);
+      .Path("WeaponBase", &WeaponPreset::WeaponBase)
+      .Path("_leftHandIKTargetMoveBehaviourAsset", &WeaponPreset::_leftHandIKTargetMoveBehaviourAsset)
+      .Path("_rightHandIKTargetMoveBehaviourAsset", &WeaponPreset::_rightHandIKTargetMoveBehaviourAsset);
   engine::RegisterType<WeaponPresetAsset>("Game::WeaponPresetAsset").Field("_weaponPresets", &WeaponPresetAsset::_weaponPresets);
+  engine::ContentLoaders::Global().AddDataAssets<WeaponPresetAsset>("weapon table", "Participants/Weapons/WeaponPresets");
 }
 
 void RegisterCharacter() {
   using W = Character::WeaponInfo;
   engine::RegisterType<W>("Game::Character::WeaponInfo")
-      .Field("WeaponAnchorType", &W::WeaponAnchorType)
-      .Field("WeaponPrefab", &W::WeaponPrefab)
+      .KeyField("WeaponAnchorType", &W::WeaponAnchorType)
+      .Path("WeaponPrefab", &W::WeaponPrefab)
       .Field("AllowAttack", &W::AllowAttack)
       .Field("Scale", &W::Scale);
   using C = Character;
@@ -88,19 +90,19 @@ void RegisterCharacter() {
       .Field("_destructibleVoxelRagdoll", &C::_destructibleVoxelRagdoll)
       .Field("_attackCollisionEventHandlersBroadcast", &C::_attackCollisionEventHandlersBroadcast)
       .Field("_weaponsInfo", &C::_weaponsInfo)
-      .Property("_leftArmMoveBehaviourAsset", &C::SetLeftArmMoveBehaviourAssetPath)
-      .Property("_rightArmMoveBehaviourAsset", &C::SetRightArmMoveBehaviourAssetPath)
+      .Field("_leftArmMoveBehaviourAsset", &C::_leftArmMoveBehaviourAsset)
+      .Field("_rightArmMoveBehaviourAsset", &C::_rightArmMoveBehaviourAsset)
       .Field("_humanoidIKController", &C::_humanoidIKController)
       .Field("_leftHandIKTargetController", &C::_leftHandIKTargetController)
       .Field("_rightHandIKTargetController", &C::_rightHandIKTargetController)
       .Field("_leftFootIKTargetController", &C::_leftFootIKTargetController)
       .Field("_rightFootIKTargetController", &C::_rightFootIKTargetController)
       .Field("_enabledHitParticle", &C::_enabledHitParticle)
-      .Field("_hitParticleSystem", &C::_hitParticleSystem)
+      .Path("_hitParticleSystem", &C::_hitParticleSystem)
       .Field("_hitParticlePoolNum", &C::_hitParticlePoolNum)
       .Field("_headVoxelBone", &C::_headVoxelBone)
       .Field("_headSpawnAnchor", &C::_headSpawnAnchor)
-      .Field("_headVoxelProxyBlockPrefab", &C::_headVoxelProxyBlockPrefab)
+      .Path("_headVoxelProxyBlockPrefab", &C::_headVoxelProxyBlockPrefab)
       .Field("_voxelPartsTagName", &C::_voxelPartsTagName)
       .Field("_blowAwayPartsForceMin", &C::_blowAwayPartsForceMin)
       .Field("_blowAwayPartsForceMultiplierRandomMin", &C::_blowAwayPartsForceMultiplierRandomMin)

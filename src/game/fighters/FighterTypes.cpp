@@ -1,5 +1,6 @@
 #include "game/fighters/FighterTypes.h"
 
+#include "engine/assets/ContentLoaders.h"
 #include "engine/assets/FieldCodec.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
@@ -17,6 +18,10 @@
 namespace Game {
 
 void RegisterFighterTypes() {
+  engine::ContentLoaders& loaders = engine::ContentLoaders::Global();
+  loaders.AddDataAssets<IKTargetMoveBehaviourAsset>("arm swing", "Participants/ArmSwings");
+  loaders.AddDataAssets<CharacterColoringPresetAsset>("colouring presets", "Participants/Colorings/CharacterColoringPresets");
+
   using C = Constants::CharacterColorings;
   engine::RegisterEnum<C>({{"Purple", C::Purple}, {"Red", C::Red}, {"Blue", C::Blue}, {"Green", C::Green}, {"Yellow", C::Yellow}});
 
@@ -40,11 +45,11 @@ void RegisterFighterTypes() {
       .Field("_chaseSource", &T::_chaseSource)
       .Field("_chaseTarget", &T::_chaseTarget)
       .Field("_armRange", &T::_armRange)
-      .Property("_ikTargetMoveBehaviourAsset", &T::SetIKTargetMoveBehaviourAssetPath);
+      .Field("_ikTargetMoveBehaviourAsset", &T::_ikTargetMoveBehaviourAsset);
 
   engine::RegisterType<ParticleBase>("Game::ParticleBase");
   engine::RegisterType<ParticlePoolInfo>("Game::ParticlePoolInfo")
-      .Field("ParticleBase", &ParticlePoolInfo::ParticleBase)
+      .Path("ParticleBase", &ParticlePoolInfo::ParticleBase)
       .Field("PoolNum", &ParticlePoolInfo::PoolNum);
   engine::RegisterType<ParticlePools>("Game::ParticlePools").Field("_particlePoolInfoList", &ParticlePools::_particlePoolInfoList);
 
@@ -56,8 +61,8 @@ void RegisterFighterTypes() {
   engine::RegisterType<P>("Game::CharacterColoringPreset")
       .Field("Coloring", &P::Coloring)
       .Field("DestructibleVoxelPartsMaterial", &P::DestructibleVoxelPartsMaterial)
-      .Field("DestructibleVoxelParticle", &P::DestructibleVoxelParticle)
-      .Field("HeadVoxelProxyBlockPrefab", &P::HeadVoxelProxyBlockPrefab)
+      .Path("DestructibleVoxelParticle", &P::DestructibleVoxelParticle)
+      .Path("HeadVoxelProxyBlockPrefab", &P::HeadVoxelProxyBlockPrefab)
       .Field("NameInnerColor", &P::NameInnerColor)
       .Field("NameOuterColor", &P::NameOuterColor);
   engine::RegisterType<CharacterColoringPresetAsset>("Game::CharacterColoringPresetAsset")
@@ -68,7 +73,7 @@ void RegisterFighterTypes() {
   using I = MeshVoxelization::FacialExpressionInfo;
   engine::RegisterType<I>("MeshVoxelization::FacialExpressionInfo")
       .Field("FacialExpressionType", &I::FacialExpressionType)
-      .Field("FacialExpressionTexture", &I::FacialExpressionTexture);
+      .Path("FacialExpressionTexture", &I::FacialExpressionTexture, ".png");
   using E = MeshVoxelization::FacialExpressionController;
   engine::RegisterType<E>("MeshVoxelization::FacialExpressionController")
       .Field("_destructibleVoxelProxyBlockHead", &E::_destructibleVoxelProxyBlockHead)

@@ -24,10 +24,6 @@ engine::Transform* IKTargetController::ChaseTarget() const {
   return target ? &target->transform() : nullptr;
 }
 
-void IKTargetController::SetIKTargetMoveBehaviourAssetPath(const std::string& resourcePath) {
-  _ikTargetMoveBehaviourAsset = scene().EnsureSystem<engine::Assets>().LoadData<IKTargetMoveBehaviourAsset>(resourcePath);
-}
-
 void IKTargetController::Awake() {
   _positionChaser = Utilities::TargetValueChaserV3(engine::Vector3{}, 0.005f, engine::Vector3{});
   if (engine::GameObject* source = _chaseSource.Get()) {

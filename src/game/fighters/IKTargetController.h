@@ -28,8 +28,6 @@ class IKTargetController : public engine::Component {
   float CurrentRate() const { return _currentRate; }
 
   void Initialize(std::shared_ptr<const IKTargetMoveBehaviourAsset> asset) { _ikTargetMoveBehaviourAsset = std::move(asset); }
-  // Content names the swing style by its resource path.
-  void SetIKTargetMoveBehaviourAssetPath(const std::string& resourcePath);
 
   // One swing step from the fighter's arm axis; only with an opponent in reach unless the style
   // swings always.

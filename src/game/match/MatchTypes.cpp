@@ -30,7 +30,7 @@ void RegisterMatchTypes() {
       .Field("_resultGlobalHitStopperObj", &Level::_resultGlobalHitStopperObj)
       .Field("_initializeAfterCompletedSpawnWaitDuration", &Level::_initializeAfterCompletedSpawnWaitDuration);
   engine::RegisterType<ParticipantControllerSpawner>("Game::ParticipantControllerSpawner")
-      .Field("_participantControllerPrefab", &ParticipantControllerSpawner::_participantControllerPrefab)
+      .Path("_participantControllerPrefab", &ParticipantControllerSpawner::_participantControllerPrefab)
       .Field("_participantParent", &ParticipantControllerSpawner::_participantParent);
   engine::RegisterType<StageManager>("Game::StageManager").Field("_particlePools", &StageManager::_particlePools);
   engine::RegisterType<CameraController>("Game::CameraController")

@@ -24,7 +24,7 @@ using engine::Quaternion;
 using engine::Vector2;
 using engine::Vector3;
 
-constexpr const char* FORMAT_NAME = "CrumbleduelVoxelBody";
+constexpr const char* FORMAT_NAME = VoxelBodyFile::FORMAT_NAME;
 constexpr int FORMAT_VERSION = 1;
 constexpr char BUFFER_MAGIC[4] = {'C', 'D', 'V', 'B'};
 constexpr std::uint32_t BUFFER_VERSION = 1;

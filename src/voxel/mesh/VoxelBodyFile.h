@@ -12,6 +12,8 @@ namespace MeshVoxelization {
 // as a message that names the file and what is wrong.
 class VoxelBodyFile {
  public:
+  // What the body file declares in its "format" key.
+  static constexpr const char* FORMAT_NAME = "CrumbleduelVoxelBody";
   struct LoadResult {
     std::optional<VoxelBodyData> Body;
     std::string Error;

@@ -31,8 +31,20 @@ struct Mover : Component {
   AnimationCurve _curve;
   Ref<GameObject> _target;
   Ref<Mover> _partner;
+  int _layer = 0;
   bool targetSeenInAwake = false;
   void Awake() override { targetSeenInAwake = static_cast<bool>(_target); }
+};
+
+// A list whose entries are told apart by their colouring.
+struct Slot {
+  Colouring colouring = Colouring::Purple;
+  float weight = 0.0f;
+  Ref<GameObject> target;
+};
+struct Rack : Component {
+  std::vector<Slot> _slots;
+  std::vector<int> _plain;
 };
 
 void RegisterTestTypes() {
@@ -46,7 +58,10 @@ void RegisterTestTypes() {
       .Field("_tuning", &Mover::_tuning)
       .Field("_curve", &Mover::_curve)
       .Field("_target", &Mover::_target)
-      .Field("_partner", &Mover::_partner);
+      .Field("_partner", &Mover::_partner)
+      .Layer("_layer", &Mover::_layer);
+  RegisterType<Slot>("Test::Slot").KeyField("colouring", &Slot::colouring).Field("weight", &Slot::weight).Field("target", &Slot::target);
+  RegisterType<Rack>("Test::Rack").Field("_slots", &Rack::_slots).Field("_plain", &Rack::_plain);
   RegisterEnum<Colouring>({{"Purple", Colouring::Purple}, {"Red", Colouring::Red}, {"Yellow", Colouring::Yellow}});
 }
 
@@ -58,6 +73,7 @@ class TemplateTest : public ::testing::Test {
     std::filesystem::create_directories(root_ / "Parts");
     assets_ = &scene_.EnsureSystem<Assets>();
     assets_->SetRoot(root_);
+    Assets::SetLayerResolver([](Scene&, std::string_view name) { return name == "Weapon" ? 11 : -1; });
     Log::SetEchoToStderr(false);
   }
   void TearDown() override {
@@ -137,6 +153,15 @@ TEST_F(TemplateTest, BadContentIsAClearErrorNamingFileAndField) {
       {R"({"name": "x", "components": [}")", "malformed JSON"},
       {R"({"components": [{"type": "Test::Mover", "fields": {"_colouring": "Teal"}}]})", "unknown value 'Teal'"},
       {R"({"childs": []})", "unknown key 'childs'"},
+      {R"({"children": [{"layer": "Weapn"}]})", "Bad.json: children[0].layer: unknown layer 'Weapn'"},
+      {R"({"layer": 32})", "Bad.json: layer: layer 32 is out of range 0..31"},
+      {R"({"components": [{"type": "Test::Mover", "fields": {"_layer": true}}]})", "_layer: expected a layer name or number"},
+      {R"({"components": [{"type": "Test::Rack", "fields": {"_plain": {"1": 2}}}]})",
+       "(Test::Rack)._plain: expected an array (the entries have no key to patch them by)"},
+      {R"({"components": [{"type": "Test::Rack", "fields": {"_slots": {"Teal": {}}}}]})", "_slots.'Teal': unknown value 'Teal'"},
+      {R"({"components": [{"type": "Test::Rack", "fields": {"_slots": {"Red": 3}}}]})", "_slots.'Red': expected an object"},
+      {R"({"components": [{"type": "Test::Rack", "fields": {"_slots": {"Red": null}}}]})",
+       "_slots.'Red': no entry with this colouring to remove"},
   };
   for (const Case& c : cases) {
     Write("Bad.json", c.text);
@@ -147,6 +172,50 @@ TEST_F(TemplateTest, BadContentIsAClearErrorNamingFileAndField) {
     EXPECT_NE(fresh.lastError().find(c.expected), std::string::npos) << fresh.lastError();
     EXPECT_EQ(scene_.objectCount(), before) << "a failed instance leaves nothing behind";
   }
+}
+
+TEST_F(TemplateTest, LayersAreNamedFromTheTableOrNumbered) {
+  Write("Sword.json", R"({"layer": "Weapon", "children": [{"name": "Blade", "layer": 3,
+      "components": [{"type": "Test::Mover", "fields": {"_layer": "Weapon"}}]}]})");
+  GameObject* sword = assets_->Instantiate("Sword");
+  ASSERT_NE(sword, nullptr) << assets_->lastError();
+  EXPECT_EQ(sword->layer(), 11);
+  GameObject& blade = sword->transform().Find("Blade")->gameObject();
+  EXPECT_EQ(blade.layer(), 3);
+  EXPECT_EQ(blade.GetComponent<Mover>()->_layer, 11);
+}
+
+// A variant changes, removes and adds entries of an inherited list by key; the entries it leaves
+// alone keep what the base gave them, references included, wherever the list puts them.
+TEST_F(TemplateTest, AVariantPatchesInheritedListEntriesByKey) {
+  Write("Parts/Rack.json", R"({"name": "Rack", "children": [{"name": "Hand"}, {"name": "Foot"}],
+      "components": [{"type": "Test::Rack", "fields": {"_slots": [
+          {"colouring": "Purple", "weight": 1},
+          {"colouring": "Red", "weight": 2, "target": {"ref": "Hand"}}]}}]})");
+  Write("Variant.json", R"({"template": "Parts/Rack",
+      "components": [{"type": "Test::Rack", "fields": {"_slots": {
+          "Purple": null, "Red": {"weight": 5}, "Yellow": {"weight": 7, "target": {"ref": "Foot"}}}}}]})");
+  Write("Holder.json", R"({"children": [{"template": "Parts/Rack",
+      "overrides": {".": {"components": [{"type": "Test::Rack", "fields": {"_slots": {"Purple": {"weight": 9}}}}]}}}]})");
+  GameObject* variant = assets_->Instantiate("Variant");
+  ASSERT_NE(variant, nullptr) << assets_->lastError();
+  const std::vector<Slot>& slots = variant->GetComponent<Rack>()->_slots;
+  ASSERT_EQ(slots.size(), 2u);
+  EXPECT_EQ(slots[0].colouring, Colouring::Red);
+  EXPECT_FLOAT_EQ(slots[0].weight, 5.0f);
+  EXPECT_EQ(slots[0].target.Get(), &variant->transform().Find("Hand")->gameObject());
+  EXPECT_EQ(slots[1].colouring, Colouring::Yellow);
+  EXPECT_FLOAT_EQ(slots[1].weight, 7.0f);
+  EXPECT_EQ(slots[1].target.Get(), &variant->transform().Find("Foot")->gameObject());
+
+  GameObject* holder = assets_->Instantiate("Holder");
+  ASSERT_NE(holder, nullptr) << assets_->lastError();
+  const std::vector<Slot>& held = holder->GetComponentInChildren<Rack>()->_slots;
+  ASSERT_EQ(held.size(), 2u);
+  EXPECT_FLOAT_EQ(held[0].weight, 9.0f);
+  EXPECT_FLOAT_EQ(held[1].weight, 2.0f);
+  // The base itself is untouched by its variants.
+  EXPECT_EQ(assets_->Instantiate("Parts/Rack")->GetComponent<Rack>()->_slots.size(), 2u);
 }
 
 TEST_F(TemplateTest, SelfContainingTemplateIsRefused) {

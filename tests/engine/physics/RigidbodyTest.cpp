@@ -175,3 +175,47 @@ TEST(Rigidbody, ContinuousDetectionStopsSmallFastPiecesAtThinWalls) {
 }
 
 }  // namespace
+
+namespace {
+
+// A hand (4 kg, a small box) holding a board on a child object 0.1 m in front: without a mass of
+// its own the board takes the hand's mass by volume and the centre of mass moves into it; with one
+// the board adds its weight at its own place and the hand keeps its 4 kg.
+TEST(Rigidbody, AColliderWithAMassOfItsOwnAddsItWhereItSits) {
+  struct Case {
+    float boardMass;
+    float centreZ;     // world centre of mass
+    float totalMass;   // as an impulse sees it
+  } cases[] = {
+      {0.0f, 0.1f * 0.015f / (0.015f + 0.00084f), 4.0f},
+      {2.0f, 0.1f * 2.0f / 6.0f, 6.0f},
+  };
+  for (const Case& c : cases) {
+    Scene scene;
+    scene.EnsureSystem<PhysicsWorld>().SetGravity({0, 0, 0});
+    auto& hand = scene.CreateGameObject("hand");
+    auto& body = hand.AddComponent<Rigidbody>();
+    body.SetMass(4);
+    hand.AddComponent<BoxCollider>().SetSize({0.06f, 0.14f, 0.1f});
+    auto& board = scene.CreateGameObject("board", &hand.transform());
+    board.transform().SetLocalPosition({0, 0, 0.1f});
+    auto& boardCollider = board.AddComponent<BoxCollider>();
+    boardCollider.SetSize({0.5f, 0.6f, 0.05f});
+    boardCollider.SetMass(c.boardMass);
+    scene.RunFixedUpdate();
+    EXPECT_NEAR(body.worldCenterOfMass().z, c.centreZ, 1e-4f) << c.boardMass;
+    EXPECT_FLOAT_EQ(body.mass(), 4.0f) << "the body's own mass is what it was given";
+    body.AddForceAtPosition({0, 0, 12}, body.worldCenterOfMass(), ForceMode::Impulse);
+    scene.RunFixedUpdate();
+    EXPECT_NEAR(body.velocity().z, 12.0f / c.totalMass, 1e-3f) << c.boardMass;
+
+    // Changing the body's own mass later keeps the board's weight where it is.
+    body.SetMass(2);
+    scene.RunFixedUpdate();
+    if (c.boardMass > 0) {
+      EXPECT_NEAR(body.worldCenterOfMass().z - hand.transform().position().z, 0.1f * 2.0f / 4.0f, 1e-4f);
+    }
+  }
+}
+
+}  // namespace

@@ -59,13 +59,15 @@ TEST(IKContent, RigsAndSwingStylesAreAuthoredByNameAndPath) {
   EXPECT_EQ(ik->_ikControlInfos[0].IKGoalTarget.Get(), &rig->ChaseTarget()->gameObject());
   EXPECT_FLOAT_EQ(ik->_ikControlInfos[0].RotationWeight, 0.5f);
 
-  // A swing style that is not there is reported, and the rig simply has none.
+  // A swing style that is not there fails the template, naming the field: no rig quietly
+  // without its swing.
   engine::GameObject* broken = assets.InstantiateFromText(
       R"({"name": "Rig", "components": [{"type": "Game::IKTargetController", "fields": {"_ikTargetMoveBehaviourAsset": "Swings/None"}}]})",
       "rig");
-  ASSERT_NE(broken, nullptr) << assets.lastError();
-  EXPECT_EQ(broken->GetComponent<Game::IKTargetController>()->_ikTargetMoveBehaviourAsset, nullptr);
-  EXPECT_NE(assets.lastError().find("Swings/None"), std::string::npos) << assets.lastError();
+  EXPECT_EQ(broken, nullptr);
+  EXPECT_NE(assets.lastError().find("rig: components[0](Game::IKTargetController)._ikTargetMoveBehaviourAsset: resource 'Swings/None' not found"),
+            std::string::npos)
+      << assets.lastError();
   fs::remove_all(root);
 }
 

@@ -1,5 +1,7 @@
 // The weapon and hit particle templates in the content folder, mounted on a hand-built fighter.
 #include "FighterTestScene.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/fighters/WeaponBase.h"
 #include "game/fighters/WeaponNaked.h"
@@ -52,6 +54,13 @@ TEST_F(WeaponContentTest, EveryWeaponTemplateMountsOnTheHandAndHitsWithEachOfIts
     float before = b.torso[0]->HitPoint();
     for (auto& broadcast : weapon->_collisionEventHandlersBroadcasts) {
       ASSERT_NE(broadcast->TargetCollider(), nullptr) << c.path;
+      // Weapons meet bodies, blocks, the stage and each other, never the flying debris; a solid
+      // one weighs what its template says, on top of the hand that holds it.
+      const engine::Collider& hitting = *broadcast->TargetCollider();
+      EXPECT_EQ(hitting.gameObject().layer(), engine::Physics::NameToLayer(scene_, "Weapon")) << c.path;
+      if (!hitting.isTrigger()) {
+        EXPECT_GT(hitting.mass(), 0.0f) << c.path;
+      }
       broadcast->OnTriggerEnter(*b.torso[0]->Collider());
     }
     EXPECT_FLOAT_EQ(before - b.torso[0]->HitPoint(), weapon->AttackingDamageValue() * static_cast<float>(c.colliders)) << c.path;
