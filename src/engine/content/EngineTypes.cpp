@@ -16,6 +16,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Font.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -199,7 +200,12 @@ void RegisterContentLoaders() {
     std::string error;
     return LoadTextureFile(file(assets, path), error) ? std::string() : error;
   });
+  loaders.AddExtension("font", ".ttf", [file](Assets& assets, const std::string& path) {
+    std::string error;
+    return Font::Load(file(assets, path).string(), error) ? std::string() : error;
+  });
   loaders.AddExtension("documentation", ".md", nullptr);
+  loaders.AddExtension("licence", ".LICENSE", nullptr);
 }
 
 }  // namespace
