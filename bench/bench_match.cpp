@@ -3,12 +3,13 @@
 // time; a frame is the engine's frame loop (input, physics steps, logic, animation, cameras)
 // plus the renderer's Prepare and Submit. Besides Google Benchmark's mean, every benchmark
 // reports the median, the 95th percentile and the worst of its samples as counters. The frame
-// benchmarks split the median frame into physics, logic+animation and render; give the frame
-// without the renderer's Submit, and the frame's wall time with the driver's drawing waited
-// for (what a player without a GPU feels); and what the renderer drew and sent per frame
-// (triangles of each pass, draw calls, GL state calls and how many were skipped as already set,
-// bytes uploaded), median and 95th percentile. Run with GALLIUM_NOOP=1 (Mesa's no-op driver,
-// which draws nothing) to read Submit as a GPU driver's CPU cost instead of llvmpipe's.
+// benchmarks give them for the whole frame, the frame without the renderer's Submit (the game's
+// own CPU work) and each part of it (physics, logic+animation, render Prepare and Submit); the
+// frame's wall time with the driver's drawing waited for (what a player without a GPU feels);
+// and what the renderer drew and sent per frame (triangles of each pass, draw calls, GL state
+// calls and how many were skipped as already set, bytes uploaded), median and 95th percentile.
+// Run with GALLIUM_NOOP=1 (Mesa's no-op driver, which draws nothing) to read Submit as a GPU
+// driver's CPU cost instead of llvmpipe's.
 #include <benchmark/benchmark.h>
 
 #include "OffscreenColorTarget.h"
@@ -243,14 +244,17 @@ void ReportFrames(benchmark::State& state, const std::vector<FrameSample>& frame
   Percentiles w = Summarise(withoutSubmit);
   state.counters["frame_no_submit_median_ms"] = w.median;
   state.counters["frame_no_submit_p95_ms"] = w.p95;
-  state.counters["physics_median_ms"] = Summarise(physics).median;
-  state.counters["physics_worst_ms"] = Summarise(physics).worst;
-  state.counters["logic_anim_median_ms"] = Summarise(logic).median;
-  state.counters["logic_anim_worst_ms"] = Summarise(logic).worst;
-  state.counters["render_prepare_median_ms"] = Summarise(prepare).median;
-  Percentiles sub = Summarise(submit);
-  state.counters["render_submit_median_ms"] = sub.median;
-  state.counters["render_submit_p95_ms"] = sub.p95;
+  state.counters["frame_no_submit_worst_ms"] = w.worst;
+  auto report = [&state](const char* name, const std::vector<double>& samples) {
+    const Percentiles p = Summarise(samples);
+    state.counters[std::string(name) + "_median_ms"] = p.median;
+    state.counters[std::string(name) + "_p95_ms"] = p.p95;
+    state.counters[std::string(name) + "_worst_ms"] = p.worst;
+  };
+  report("physics", physics);
+  report("logic_anim", logic);
+  report("render_prepare", prepare);
+  report("render_submit", submit);
   ReportDrawn(state, frames);
 }
 
