@@ -159,6 +159,24 @@ PhysicsWorld::Stats PhysicsWorld::stats() const {
   return s;
 }
 
+const btDiscreteDynamicsWorld& PhysicsWorld::bulletDynamics() const { return *state_->dynamics; }
+const btCollisionWorld& PhysicsWorld::bulletTriggers() const { return *state_->triggers; }
+
+PhysicsWorld::BulletObjectInfo PhysicsWorld::DescribeBulletObject(const btCollisionObject& object) {
+  BulletObjectInfo info;
+  const auto* tag = static_cast<const ObjectTag*>(object.getUserPointer());
+  if (!tag) return info;
+  info.layer = tag->layer;
+  info.body = tag->bodyId;
+  if (const BodyRecord* b = tag->body) {
+    info.ragdoll = b->ragdoll;
+    info.burstGroup = b->burstGroup;
+    info.detect = b->detect;
+  }
+  info.heard = tag->group && tag->group->heard;
+  return info;
+}
+
 void PhysicsWorld::AddBody(Rigidbody& rb) {
   auto rec = std::make_unique<BodyRecord>();
   rec->rigidbody = &rb;

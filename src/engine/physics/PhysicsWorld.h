@@ -10,6 +10,10 @@
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/RaycastHit.h"
 
+class btCollisionObject;
+class btCollisionWorld;
+class btDiscreteDynamicsWorld;
+
 namespace engine {
 
 class Collider;
@@ -79,6 +83,21 @@ class PhysicsWorld : public SceneSystem {
     int overlappingPairs = 0;  // collider pairs overlapping a trigger after the last step
   };
   Stats stats() const;
+
+  // For tools that set the simulation beside plain Bullet: the Bullet worlds (solids and bodies;
+  // triggers and the solid shapes they watch), and what the pair filters read from an object of
+  // either world.
+  struct BulletObjectInfo {
+    int layer = 0;
+    std::uint32_t body = 0;     // 0: static
+    std::uint32_t ragdoll = 0;  // bodies sharing a ragdoll label are one ragdoll
+    std::uint32_t burstGroup = 0;
+    bool detect = true;  // detectCollisions
+    bool heard = false;  // trigger world: a component on its side listens to overlaps
+  };
+  const btDiscreteDynamicsWorld& bulletDynamics() const;
+  const btCollisionWorld& bulletTriggers() const;
+  static BulletObjectInfo DescribeBulletObject(const btCollisionObject& object);
 
  private:
   friend class Rigidbody;
