@@ -225,7 +225,7 @@ BENCHMARK(BM_DuelPhysicsStep)->ArgName("drawn")->Arg(0)->Arg(1)->Unit(benchmark:
 void BM_DuelBurstFrames(benchmark::State& state) {
   Duel duel;
   if (!duel.Start(state)) return;
-  Game::ParticipantController* victim = duel.play.referee->level.Get()->EnemyAIControllers()[0].Get();
+  Game::ParticipantController* victim = duel.play.referee->level->EnemyAIControllers().front().Get();
   MeshVoxelization::DestructibleVoxelSkinnedMesh* body = victim->ControlCharacter()->ControlDestructibleVoxelSkinnedMesh();
   double t0 = ThreadMs();
   body->Dead();
