@@ -38,9 +38,9 @@ struct Backend;
 // the next step). The same scene and inputs give the same trajectories on the same binary.
 class PhysicsWorld : public SceneSystem {
  public:
-  // Three sub-steps of 6.7 ms: the fighters' servos hold their poses within half a degree and
-  // the reference scene of four fighters with debris steps in about 1.7 ms (four sub-steps held
-  // a little tighter but cost just over the 2 ms budget).
+  // Three sub-steps of 6.7 ms. Measured on the ragdoll sandbox: the worst joint error is 0.99
+  // degrees and the fighter settles in 1.4 s; two sub-steps double both (2.26 degrees, 2.5 s);
+  // four hold 0.52 degrees and settle in 0.8 s for a third more solver time.
   static constexpr int kDefaultSubSteps = 3;
 
   // Loaded from the scene's Assets root when it has one; otherwise Unity's built-in layers.
