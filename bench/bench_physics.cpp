@@ -1,5 +1,5 @@
-// One 0.02 s physics step of the four-fighter duel (seed 1, seventeen seconds in: two fighters
-// have burst, about 240 bodies, most of them debris, are in play), through our physics module and through plain Bullet holding the same
+// One 0.02 s physics step of the four-fighter duel (seed 1, twenty seconds in: blocks break off
+// and fly between the fighters, about 100 bodies are in play), through our physics module and through plain Bullet holding the same
 // bodies, shapes, joints and trigger-world objects, in the same run.
 //
 // EngineStep plays the duel on from that moment (the game's logic untimed) and times each
@@ -41,9 +41,9 @@ using engine::PhysicsWorld;
 // A short window: the duel plays on (pieces fly to the fighters, new blocks break off), the copy
 // does not.
 constexpr int kWindowSteps = 25;
-// Seventeen seconds in, inside bench_match's physics window: between 15.5 and 18.5 s the duel
-// holds 230 to 250 bodies, 195 to 210 of them awake, between two bursts.
-constexpr int kMomentFrames = 17 * 60;
+// Twenty seconds in, when the fight has debris about: from 20 to 25 s the duel holds 90 to 110
+// bodies, nearly all awake (before 17 s only the fighters' 72 bones).
+constexpr int kMomentFrames = 20 * 60;
 
 // The duel up to the moment, with its physics world.
 struct DuelAtTheMoment {
