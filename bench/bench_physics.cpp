@@ -1,5 +1,5 @@
 // One 0.02 s physics step of the four-fighter duel (seed 1, twenty seconds in: blocks break off
-// and fly between the fighters, about 100 bodies are in play), through our physics module and through plain Bullet holding the same
+// and fly between the fighters), through our physics module and through plain Bullet holding the same
 // bodies, shapes, joints and trigger-world objects, in the same run.
 //
 // EngineStep plays the duel on from that moment (the game's logic untimed) and times each
@@ -41,8 +41,9 @@ using engine::PhysicsWorld;
 // A short window: the duel plays on (pieces fly to the fighters, new blocks break off), the copy
 // does not.
 constexpr int kWindowSteps = 25;
-// Twenty seconds in, when the fight has debris about: from 20 to 25 s the duel holds 90 to 110
-// bodies, nearly all awake (before 17 s only the fighters' 72 bones).
+// Twenty seconds in, when blocks have begun to break off and fly between the fighters (earlier
+// the world holds little more than the fighters' bones); the start and end counters say what
+// the window held.
 constexpr int kMomentFrames = 20 * 60;
 
 // The duel up to the moment, with its physics world.
