@@ -3,36 +3,25 @@
 // time; a frame is the engine's frame loop (input, physics steps, logic, animation, cameras)
 // plus the renderer's Prepare and Submit. Besides Google Benchmark's mean, every benchmark
 // reports the median, the 95th percentile and the worst of its samples as counters. The frame
-// benchmarks split the median frame into physics, logic+animation and render; give the frame
-// without the renderer's Submit, and the frame's wall time with the driver's drawing waited
-// for (what a player without a GPU feels); and what the renderer drew and sent per frame
-// (triangles of each pass, draw calls, GL state calls and how many were skipped as already set,
-// bytes uploaded), median and 95th percentile. Run with GALLIUM_NOOP=1 (Mesa's no-op driver,
-// which draws nothing) to read Submit as a GPU driver's CPU cost instead of llvmpipe's.
+// benchmarks give them for the whole frame, the frame without the renderer's Submit (the game's
+// own CPU work) and each part of it (physics, logic+animation, render Prepare and Submit); the
+// frame's wall time with the driver's drawing waited for (what a player without a GPU feels);
+// and what the renderer drew and sent per frame (triangles of each pass, draw calls, GL state
+// calls and how many were skipped as already set, bytes uploaded), median and 95th percentile.
+// Run with GALLIUM_NOOP=1 (Mesa's no-op driver, which draws nothing) to read Submit as a GPU
+// driver's CPU cost instead of llvmpipe's.
 #include <benchmark/benchmark.h>
 
+#include "DuelPlay.h"
 #include "OffscreenColorTarget.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 
-#include <algorithm>
-#include <cstdlib>
-#include <ctime>
-#include <functional>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "../src/app/ContentTypes.h"
-#include "../src/app/sandboxes/DuelAutoplayBot.h"
-#include "../src/app/sandboxes/DuelScene.h"
-#include "engine/app/FrameLoop.h"
-#include "engine/assets/Assets.h"
-#include "engine/core/Random.h"
-#include "engine/core/Scene.h"
-#include "engine/device/Screen.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/SceneRenderer.h"
@@ -43,76 +32,14 @@
 
 namespace {
 
-constexpr int kWidth = 540;
-constexpr int kHeight = 960;
-constexpr float kFrameSeconds = 1.0f / 60.0f;
-constexpr int kOpponents = 3;
-constexpr std::uint64_t kSeed = 1;
-// Four seconds in, the fighters have met: blows land, parts break off and fly to the player.
-constexpr int kWarmUpFrames = 4 * 60;
+using Bench::DuelPlay;
+using Bench::Percentiles;
+using Bench::Summarise;
+using Bench::ThreadMs;
 
-// The content folder the benchmark was built against, or CRUMBLE_CONTENT_DIR from the
-// environment to measure other content with the same program.
-std::string ContentRoot() {
-  const char* dir = std::getenv("CRUMBLE_CONTENT_DIR");
-  return dir && *dir ? dir : CRUMBLE_CONTENT_DIR;
-}
-
-double ThreadMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
-}
-
-// Brackets the physics world's step (the only system with a FixedStep, at order 0) with two
-// systems of its own, so the frame can be split without touching the engine.
-class StepClock {
- public:
-  explicit StepClock(engine::Scene& scene) {
-    scene.EnsureSystem<Before>().clock = this;
-    scene.EnsureSystem<After>().clock = this;
-  }
-  // Called at the start and end of every physics step (e.g. to pause a benchmark's timer).
-  std::function<void()> onStart, onEnd;
-  double frameMs = 0.0;  // physics time since the last TakeFrame
-  std::vector<double> steps;
-
-  double TakeFrame() { return std::exchange(frameMs, 0.0); }
-
- private:
-  struct Before : engine::SceneSystem {
-    using SceneSystem::SceneSystem;
-    int Order() const override { return -1; }
-    void FixedStep() override {
-      if (clock->onStart) clock->onStart();
-      clock->startedAt_ = ThreadMs();
-    }
-    StepClock* clock = nullptr;
-  };
-  struct After : engine::SceneSystem {
-    using SceneSystem::SceneSystem;
-    int Order() const override { return 1; }
-    void FixedStep() override {
-      double ms = ThreadMs() - clock->startedAt_;
-      clock->frameMs += ms;
-      clock->steps.push_back(ms);
-      if (clock->onEnd) clock->onEnd();
-    }
-    StepClock* clock = nullptr;
-  };
-  double startedAt_ = 0.0;
-};
-
-struct Percentiles {
-  double median = 0, p95 = 0, worst = 0;
-};
-
-Percentiles Summarise(std::vector<double> v) {
-  if (v.empty()) return {};
-  std::sort(v.begin(), v.end());
-  auto at = [&](double q) { return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))]; };
-  return {at(0.5), at(0.95), v.back()};
-}
+constexpr int kWidth = DuelPlay::kWidth;
+constexpr int kHeight = DuelPlay::kHeight;
+constexpr float kFrameSeconds = DuelPlay::kFrameSeconds;
 
 double WallMs() {
   timespec t{};
@@ -130,37 +57,20 @@ struct Duel {
   std::unique_ptr<engine::OffscreenContext> context;
   std::unique_ptr<engine::SceneRenderer> renderer;
   engine::Scene scene;
-  std::unique_ptr<engine::FrameLoop> loop;
-  std::unique_ptr<Sandboxes::DuelAutoplayBot> bot;
-  std::unique_ptr<StepClock> clock;
-  Sandboxes::DuelReferee* referee = nullptr;
+  DuelPlay play;
   Bench::OffscreenColorTarget target;  // after the context: released while it is still current
 
   bool Start(benchmark::State& state) {
-    static const bool registered = (RegisterContentTypes(), true);
-    (void)registered;
-    engine::Random::InitState(kSeed);
     std::string error;
     context = engine::OffscreenContext::Create(error);
     if (context) renderer = engine::SceneRenderer::Create(error);
-    if (renderer) {
-      scene.EnsureSystem<engine::Assets>().SetRoot(ContentRoot());
-      scene.EnsureSystem<engine::Screen>().Set(kWidth, kHeight, 160);
-      referee = Sandboxes::BuildDuelScene(scene, kOpponents, error);
-    }
-    if (!referee) {
+    if (!renderer || !play.Build(scene, error)) {
       state.SkipWithError(error.c_str());
       return false;
     }
-    bot = std::make_unique<Sandboxes::DuelAutoplayBot>(scene.EnsureSystem<engine::Screen>(), [this] {
-      return referee->HeadingToNearestFoe();
-    });
-    clock = std::make_unique<StepClock>(scene);
     target.Create(kWidth, kHeight);
-    loop = std::make_unique<engine::FrameLoop>(scene);
-    loop->SetInputSource(bot.get());
-    for (int i = 0; i < kWarmUpFrames; ++i) Frame();
-    clock->steps.clear();
+    for (int i = 0; i < DuelPlay::kWarmUpFrames; ++i) Frame();
+    play.clock->steps.clear();
     return true;
   }
 
@@ -169,7 +79,7 @@ struct Duel {
     FrameSample s;
     const double wall0 = WallMs();
     double t0 = ThreadMs();
-    loop->RunFrame(kFrameSeconds);
+    play.loop->RunFrame(kFrameSeconds);
     double t1 = ThreadMs();
     renderer->Prepare(scene, kWidth, kHeight);
     double t2 = ThreadMs();
@@ -178,7 +88,7 @@ struct Duel {
     glFinish();
     s.wall = WallMs() - wall0;
     s.total = t3 - t0;
-    s.physics = clock->TakeFrame();
+    s.physics = play.clock->TakeFrame();
     s.logic = (t1 - t0) - s.physics;
     s.prepare = t2 - t1;
     s.submit = t3 - t2;
@@ -193,7 +103,7 @@ struct Duel {
     state.counters["bodies"] = world->bodyCount();
     state.counters["awake_bodies"] = s.awakeBodies;
     state.counters["contact_manifolds"] = s.contactManifolds;
-    state.counters["parts_broken"] = referee->Tally().PartsBroken();
+    state.counters["parts_broken"] = play.referee->Tally().PartsBroken();
   }
 };
 
@@ -243,14 +153,17 @@ void ReportFrames(benchmark::State& state, const std::vector<FrameSample>& frame
   Percentiles w = Summarise(withoutSubmit);
   state.counters["frame_no_submit_median_ms"] = w.median;
   state.counters["frame_no_submit_p95_ms"] = w.p95;
-  state.counters["physics_median_ms"] = Summarise(physics).median;
-  state.counters["physics_worst_ms"] = Summarise(physics).worst;
-  state.counters["logic_anim_median_ms"] = Summarise(logic).median;
-  state.counters["logic_anim_worst_ms"] = Summarise(logic).worst;
-  state.counters["render_prepare_median_ms"] = Summarise(prepare).median;
-  Percentiles sub = Summarise(submit);
-  state.counters["render_submit_median_ms"] = sub.median;
-  state.counters["render_submit_p95_ms"] = sub.p95;
+  state.counters["frame_no_submit_worst_ms"] = w.worst;
+  auto report = [&state](const char* name, const std::vector<double>& samples) {
+    const Percentiles p = Summarise(samples);
+    state.counters[std::string(name) + "_median_ms"] = p.median;
+    state.counters[std::string(name) + "_p95_ms"] = p.p95;
+    state.counters[std::string(name) + "_worst_ms"] = p.worst;
+  };
+  report("physics", physics);
+  report("logic_anim", logic);
+  report("render_prepare", prepare);
+  report("render_submit", submit);
   ReportDrawn(state, frames);
 }
 
@@ -276,28 +189,28 @@ void BM_DuelPhysicsStep(benchmark::State& state) {
   if (!duel.Start(state)) return;
   const bool drawn = state.range(0) != 0;
   bool timing = false;
-  duel.clock->onStart = [&] {
+  duel.play.clock->onStart = [&] {
     if (!timing) return;
     state.ResumeTiming();
   };
-  duel.clock->onEnd = [&] {
+  duel.play.clock->onEnd = [&] {
     if (!timing) return;
     state.PauseTiming();
     timing = false;
   };
   for (auto _ : state) {
     state.PauseTiming();
-    std::size_t before = duel.clock->steps.size();
+    std::size_t before = duel.play.clock->steps.size();
     timing = true;
-    while (duel.clock->steps.size() == before) {
+    while (duel.play.clock->steps.size() == before) {
       if (drawn)
         duel.Frame();
       else
-        duel.loop->RunFrame(kFrameSeconds);
+        duel.play.loop->RunFrame(kFrameSeconds);
     }
     state.ResumeTiming();
   }
-  Percentiles p = Summarise(duel.clock->steps);
+  Percentiles p = Summarise(duel.play.clock->steps);
   state.counters["step_median_ms"] = p.median;
   state.counters["step_p95_ms"] = p.p95;
   state.counters["step_worst_ms"] = p.worst;
@@ -312,7 +225,7 @@ BENCHMARK(BM_DuelPhysicsStep)->ArgName("drawn")->Arg(0)->Arg(1)->Unit(benchmark:
 void BM_DuelBurstFrames(benchmark::State& state) {
   Duel duel;
   if (!duel.Start(state)) return;
-  Game::ParticipantController* victim = duel.referee->level.Get()->EnemyAIControllers()[0].Get();
+  Game::ParticipantController* victim = duel.play.referee->level->EnemyAIControllers().front().Get();
   MeshVoxelization::DestructibleVoxelSkinnedMesh* body = victim->ControlCharacter()->ControlDestructibleVoxelSkinnedMesh();
   double t0 = ThreadMs();
   body->Dead();

@@ -2,6 +2,8 @@
 // of the limb-cut sweep over four fighters, and making a fighter body from its baked file.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -75,7 +77,7 @@ void BM_ApplyThousandDamageRecords(benchmark::State& state) {
 }
 BENCHMARK(BM_ApplyThousandDamageRecords)->Unit(benchmark::kMicrosecond);
 
-// Death of a whole fighter: every part breaks off at once with its random burst.
+// Death of a whole fighter: its pushes drawn, the first share of its parts broken off.
 void BM_DeathBurstOfAFighter(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
@@ -90,24 +92,39 @@ void BM_DeathBurstOfAFighter(benchmark::State& state) {
 }
 BENCHMARK(BM_DeathBurstOfAFighter)->Unit(benchmark::kMillisecond)->Iterations(30);
 
-// The same burst followed by the frame after it: the physics world builds the new debris bodies
-// at its next step, and the batch takes every moved part.
-void BM_DeathBurstAndTheNextFrame(benchmark::State& state) {
+double ThreadMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// The frames of a whole fighter's burst, one 0.02 s step each: the frame of the death, the
+// frames that release the rest of its parts and the one after the last share, whose step
+// builds the last debris bodies. Each iteration's time is the worst of these frames (main
+// thread CPU); `frames` says how many there were.
+void BM_DeathBurstWorstFrame(benchmark::State& state) {
+  int frames = 0;
   for (auto _ : state) {
-    state.PauseTiming();
     auto scene = MakeScene();
     DestructibleVoxelSkinnedMesh* mesh = MakeFighter(*scene, {});
     FrameLoop loop(*scene);
     loop.RunFrame(Time::kFixedDeltaTime);
-    state.ResumeTiming();
-    mesh->Dead();
-    loop.RunFrame(Time::kFixedDeltaTime);
-    state.PauseTiming();
-    scene.reset();
-    state.ResumeTiming();
+    double worst = 0.0;
+    frames = 0;
+    bool lastShare = false;
+    for (bool dead = false; !lastShare; ++frames) {
+      lastShare = dead && !mesh->IsBursting();
+      const double t0 = ThreadMs();
+      if (!dead) mesh->Dead();
+      dead = true;
+      loop.RunFrame(Time::kFixedDeltaTime);
+      worst = std::max(worst, ThreadMs() - t0);
+    }
+    state.SetIterationTime(worst / 1e3);
   }
+  state.counters["frames"] = frames;
 }
-BENCHMARK(BM_DeathBurstAndTheNextFrame)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_DeathBurstWorstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // One physics step of the limb-cut sweep of four fighters with a few cut lines in them.
 void BM_LimbCutSweepFourFighters(benchmark::State& state) {

@@ -1,2 +1,4 @@
-# The plain-Bullet half of the benchmark talks to Bullet directly, as a yardstick for the module.
-crumble_bench(bench_physics DEPS engine_physics PkgConfig::BULLET)
+# The duel's physics step through the module, and a plain-Bullet copy of the same worlds beside
+# it: the duel sandbox's scene code, the content types and every game library, plus Bullet.
+crumble_bench(bench_physics DEPS ${CRUMBLE_APP_LIBRARIES} PkgConfig::BULLET)
+target_sources(bench_physics PRIVATE ${CRUMBLE_DUEL_SOURCES})

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/assets/Assets.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/math/Mathf.h"
+#include "engine/physics/Rigidbody.h"
 #include "voxel/DestructibleVoxelBodyBuilder.h"
 #include "voxel/DestructibleVoxelBone.h"
 #include "voxel/DestructibleVoxelMeshAttributesBase.h"
@@ -146,9 +148,9 @@ void DestructibleVoxelMesh::DestructAllVoxelParts() {
   const DestructibleVoxelMeshAttributesBase defaults;
   const DestructibleVoxelMeshAttributesBase& a =
       _destructibleVoxelMeshAttributesBase ? *_destructibleVoxelMeshAttributesBase : defaults;
-  // Copy the handles: every break runs handlers that may touch the body's lists.
-  std::vector<Ref<DestructibleVoxelParts>> parts = _voxelParts;
-  for (const Ref<DestructibleVoxelParts>& ref : parts) {
+  // Every push is drawn now, in list order, so the seeded random stream reads as it always has.
+  std::vector<BurstPiece> pieces;
+  for (const Ref<DestructibleVoxelParts>& ref : _voxelParts) {
     DestructibleVoxelParts* part = ref.Get();
     if (!part || part->IsDestructed()) continue;
     Vector3 u = RandomUnitDirection();
@@ -159,7 +161,39 @@ void DestructibleVoxelMesh::DestructAllVoxelParts() {
     burst.ForceMode = ForceMode::Impulse;
     burst.Torque = u * t;
     burst.Damage = 0.0f;
-    part->Destruct(&burst);
+    pieces.push_back({ref, burst});
+  }
+  // Each share takes every k-th part, so every share is spread over the whole body and its
+  // pieces start apart from each other.
+  const std::size_t shares = std::max<std::size_t>(1, (pieces.size() + kBurstPartsPerStep - 1) / kBurstPartsPerStep);
+  _burstQueue.clear();
+  _burstNext = 0;
+  static std::uint32_t lastBurstGroup = 0;
+  _burstGroup = ++lastBurstGroup;
+  for (std::size_t s = 0; s < shares; ++s)
+    for (std::size_t i = s; i < pieces.size(); i += shares) _burstQueue.push_back(pieces[i]);
+  ReleaseBurstShare();
+  // The first share has not met a physics step yet; the next leaves one step later.
+  _burstShareWaiting = true;
+}
+
+void DestructibleVoxelMesh::FixedUpdate() {
+  if (std::exchange(_burstShareWaiting, false)) return;
+  if (IsBursting()) ReleaseBurstShare();
+}
+
+void DestructibleVoxelMesh::ReleaseBurstShare() {
+  for (std::size_t released = 0; released < kBurstPartsPerStep && _burstNext < _burstQueue.size(); ++released) {
+    // Copy the entry: a break runs handlers that may start another burst of this body.
+    BurstPiece piece = _burstQueue[_burstNext++];
+    DestructibleVoxelParts* part = piece.part.Get();
+    if (!part || part->IsDestructed()) continue;
+    part->Destruct(&piece.push);
+    if (engine::Rigidbody* body = part->Rigidbody()) body->SetBurstGroup(_burstGroup, kBurstSeparationSeconds);
+  }
+  if (!IsBursting()) {
+    _burstQueue.clear();
+    _burstNext = 0;
   }
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -47,11 +49,21 @@ class DestructibleVoxelMesh : public engine::Component {
   Utilities::SceneObjectPool<DestructibleVoxelParticle>* ParticlesPool() const { return _particlesPool.get(); }
 
   void CacheStats();
+  // Breaks every remaining part off with its random push. The pushes are drawn at once; the
+  // parts leave over a few physics steps (at most kBurstPartsPerStep each, spread over the whole
+  // body), so a burst never brings hundreds of new bodies into one step.
   void DestructAllVoxelParts();
+  bool IsBursting() const { return _burstNext < _burstQueue.size(); }
   virtual void Dead();
   virtual void EmitDeadParticle() {}
   virtual void TryDestructAllParts(DestructibleVoxelParts* part, const DamageData* damageData) = 0;
   void JoinParts(DestructibleVoxelParts* part);
+  // Releases the next share of a running burst.
+  void FixedUpdate() override;
+
+  static constexpr std::size_t kBurstPartsPerStep = 120;
+  // How long the pieces of one burst pass through each other while they fly apart.
+  static constexpr float kBurstSeparationSeconds = 0.3f;
 
   // A new copy of the baked body "DestructibleVoxelMeshes/<name>"; nullptr (after an error line)
   // when it cannot be loaded.
@@ -66,6 +78,7 @@ class DestructibleVoxelMesh : public engine::Component {
  private:
   void OnDestructedPartsHandler(DestructibleVoxelParts* part, const DamageData* damageData);
   void OnDamagedPartsHandler(DestructibleVoxelParts* part, const DamageData* damageData);
+  void ReleaseBurstShare();
 
   int _vertexCount = 0;
   int _partsCount = 0;
@@ -76,6 +89,14 @@ class DestructibleVoxelMesh : public engine::Component {
   std::vector<engine::Ref<DestructibleVoxelParts>> _voxelParts;
   std::vector<engine::Ref<DestructibleVoxelParts>> _aliveVoxelParts;
   bool _isDead = false;
+  struct BurstPiece {
+    engine::Ref<DestructibleVoxelParts> part;
+    DamageData push;
+  };
+  std::vector<BurstPiece> _burstQueue;  // in release order
+  std::size_t _burstNext = 0;
+  std::uint32_t _burstGroup = 0;
+  bool _burstShareWaiting = false;
   std::unique_ptr<Utilities::SceneObjectPool<DestructibleVoxelParticle>> _particlesPool;
   struct PartSubscription {
     engine::Ref<DestructibleVoxelParts> part;

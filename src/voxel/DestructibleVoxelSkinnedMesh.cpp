@@ -92,6 +92,7 @@ void DestructibleVoxelSkinnedMesh::TryDestructAllParts(DestructibleVoxelParts* p
 }
 
 void DestructibleVoxelSkinnedMesh::FixedUpdate() {
+  DestructibleVoxelMesh::FixedUpdate();
   if (DestructibleVoxelProxyBlockHead* head = _headProxyBlock.Get()) head->LookAtCamera();
   CheckSameLineParts();
 }

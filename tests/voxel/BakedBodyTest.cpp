@@ -1,7 +1,10 @@
 // The baked bodies in the content folder, instantiated by name and put to work.
+#include <map>
+
 #include "VoxelTestScene.h"
 #include "engine/assets/Assets.h"
 #include "engine/content/EngineTypes.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "ragdoll/ActiveRagdollController.h"
 #include "ragdoll/ActiveRagdollJoint.h"
 #include "ragdoll/RagdollTypes.h"
@@ -64,6 +67,51 @@ TEST_F(BakedBodyTest, AFighterBurstsWhenItsVoxelsRunOutAndTheBatchFollowsTheDebr
   EXPECT_TRUE(mesh->GetAliveBones().empty());
   // The first part was thrown: its slot in the batch moved with it.
   EXPECT_GT((batch->partTransform(0).GetPosition() - before.GetPosition()).magnitude(), 0.05f);
+}
+
+// The death burst leaves in shares of at most kBurstPartsPerStep parts, one share per physics
+// step; every share takes parts from all over the body.
+TEST_F(BakedBodyTest, ADeathBurstLeavesInSharesSpreadOverTheBody) {
+  GameObject* obj = DestructibleVoxelMesh::InstantiateMesh(scene_, "Humanoid");
+  ASSERT_NE(obj, nullptr);
+  auto* mesh = obj->GetComponent<DestructibleVoxelSkinnedMesh>();
+  mesh->Initialize(nullptr, nullptr, nullptr);
+  Step();
+  const auto& parts = mesh->VoxelParts();
+  const std::size_t perStep = DestructibleVoxelMesh::kBurstPartsPerStep;
+  const std::size_t shares = (parts.size() + perStep - 1) / perStep;
+  ASSERT_GT(shares, 2u) << "the body is big enough to need several shares";
+  auto broken = [&] {
+    std::size_t n = 0;
+    for (const auto& p : parts) n += p->IsDestructed();
+    return n;
+  };
+  mesh->Dead();
+  EXPECT_EQ(broken(), perStep);
+  std::map<const DestructibleVoxelBone*, std::pair<int, int>> perBone;  // (parts, broken in the first share)
+  for (const auto& p : parts) {
+    auto& [count, first] = perBone[p->ParentVoxelBone()];
+    ++count;
+    first += p->IsDestructed();
+  }
+  for (const auto& [bone, counts] : perBone) {
+    if (counts.first >= static_cast<int>(shares)) {
+      EXPECT_GT(counts.second, 0) << bone->gameObject().name();
+    }
+  }
+  Step();  // the step that takes the first share in
+  EXPECT_EQ(broken(), perStep);
+  for (std::size_t s = 2; s <= shares; ++s) {
+    Step();
+    EXPECT_EQ(broken(), std::min(parts.size(), s * perStep));
+  }
+  EXPECT_FALSE(mesh->IsBursting());
+  // The pieces (on a layer that meets itself) pass through each other while they fly apart.
+  Step();
+  const PhysicsWorld* world = scene_.GetSystem<PhysicsWorld>();
+  ASSERT_NE(world, nullptr);
+  EXPECT_EQ(world->bodyCount(), static_cast<int>(parts.size()));
+  EXPECT_EQ(world->stats().touchingPairs, 0);
 }
 
 TEST_F(BakedBodyTest, TheCrateIsAPropAndBadNamesLoadNothing) {

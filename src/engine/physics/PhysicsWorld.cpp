@@ -17,7 +17,7 @@ namespace physics_detail {
 
 // Decides which pairs of objects are worth a narrowphase test: the layer matrix, never two
 // shapes of the same body, never two static shapes; in the dynamics world never two bodies a
-// joint keeps apart, in the trigger world never two bodies of one ragdoll and never two objects
+// joint keeps apart and never two bodies of one running burst group, in the trigger world never two bodies of one ragdoll and never two objects
 // that no component on either side listens to.
 struct Filter : btOverlapFilterCallback {
   Filter(const WorldState& w, bool dynamicsWorld) : world(w), dynamics(dynamicsWorld) {}
@@ -36,7 +36,8 @@ struct Filter : btOverlapFilterCallback {
     if (dynamics) {
       // Kinematic and static shapes never push each other.
       if (o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject()) return false;
-      return true;
+      // Pieces of one burst fly apart through each other.
+      return !(t0->body && t1->body && t0->body->burstGroup && t0->body->burstGroup == t1->body->burstGroup);
     }
     // An overlap nobody on either side would hear is not worth testing.
     if (!(t0->group && t0->group->heard) && !(t1->group && t1->group->heard)) return false;
@@ -156,6 +157,24 @@ PhysicsWorld::Stats PhysicsWorld::stats() const {
   s.touchingPairs = static_cast<int>(state_->touching.size());
   s.overlappingPairs = static_cast<int>(state_->overlapping.size());
   return s;
+}
+
+const btDiscreteDynamicsWorld& PhysicsWorld::bulletDynamics() const { return *state_->dynamics; }
+const btCollisionWorld& PhysicsWorld::bulletTriggers() const { return *state_->triggers; }
+
+PhysicsWorld::BulletObjectInfo PhysicsWorld::DescribeBulletObject(const btCollisionObject& object) {
+  BulletObjectInfo info;
+  const auto* tag = static_cast<const ObjectTag*>(object.getUserPointer());
+  if (!tag) return info;
+  info.layer = tag->layer;
+  info.body = tag->bodyId;
+  if (const BodyRecord* b = tag->body) {
+    info.ragdoll = b->ragdoll;
+    info.burstGroup = b->burstGroup;
+    info.detect = b->detect;
+  }
+  info.heard = tag->group && tag->group->heard;
+  return info;
 }
 
 void PhysicsWorld::AddBody(Rigidbody& rb) {
@@ -299,6 +318,8 @@ void Backend::SyncTopology(WorldState& w) {
 
 void Backend::Step(WorldState& w) {
   PhysicsWorld& world = w.owner;
+  ++w.stepCount;
+  EndBursts(w);
   SyncTopology(w);
   TakeMoves(w);
   SyncJoints(w);

@@ -10,6 +10,10 @@
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/RaycastHit.h"
 
+class btCollisionObject;
+class btCollisionWorld;
+class btDiscreteDynamicsWorld;
+
 namespace engine {
 
 class Collider;
@@ -34,9 +38,9 @@ struct Backend;
 // the next step). The same scene and inputs give the same trajectories on the same binary.
 class PhysicsWorld : public SceneSystem {
  public:
-  // Three sub-steps of 6.7 ms: the fighters' servos hold their poses within half a degree and
-  // the reference scene of four fighters with debris steps in about 1.7 ms (four sub-steps held
-  // a little tighter but cost just over the 2 ms budget).
+  // Three sub-steps of 6.7 ms. Measured on the ragdoll sandbox: the worst joint error is 0.99
+  // degrees and the fighter settles in 1.4 s; two sub-steps double both (2.26 degrees, 2.5 s);
+  // four hold 0.52 degrees and settle in 0.8 s for a third more solver time.
   static constexpr int kDefaultSubSteps = 3;
 
   // Loaded from the scene's Assets root when it has one; otherwise Unity's built-in layers.
@@ -79,6 +83,21 @@ class PhysicsWorld : public SceneSystem {
     int overlappingPairs = 0;  // collider pairs overlapping a trigger after the last step
   };
   Stats stats() const;
+
+  // For tools that set the simulation beside plain Bullet: the Bullet worlds (solids and bodies;
+  // triggers and the solid shapes they watch), and what the pair filters read from an object of
+  // either world.
+  struct BulletObjectInfo {
+    int layer = 0;
+    std::uint32_t body = 0;     // 0: static
+    std::uint32_t ragdoll = 0;  // bodies sharing a ragdoll label are one ragdoll
+    std::uint32_t burstGroup = 0;
+    bool detect = true;  // detectCollisions
+    bool heard = false;  // trigger world: a component on its side listens to overlaps
+  };
+  const btDiscreteDynamicsWorld& bulletDynamics() const;
+  const btCollisionWorld& bulletTriggers() const;
+  static BulletObjectInfo DescribeBulletObject(const btCollisionObject& object);
 
  private:
   friend class Rigidbody;

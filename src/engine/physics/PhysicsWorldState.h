@@ -35,6 +35,7 @@ enum BodyChange : int {
   kKinematicChanged = 2,
   kSettingsChanged = 4,  // drag, gravity, freezes, CCD, sleep threshold
   kFilterChanged = 8,    // detectCollisions
+  kBurstChanged = 16,    // burst group
 };
 
 struct BodyRecord;
@@ -123,6 +124,9 @@ struct BodyRecord {
   ObjectTag tag;
   bool inWorld = false;
   bool detect = true;  // detectCollisions, as the filters see it
+  // Burst group as the dynamics filter sees it (0: none), and the step at which it ends.
+  std::uint32_t burstGroup = 0;
+  std::uint64_t burstEndStep = 0;
   bool receives = false;  // the body's object has a component that receives trigger events
   int changes = 0;
   int layer = 0;
@@ -209,6 +213,8 @@ struct WorldState {
   // Contact impulse per manifold summed over the sub-steps of the current step.
   std::unordered_map<const btPersistentManifold*, btVector3> stepImpulses;
   std::vector<BodyRecord*> pending;  // bodies with forces or moves for the next step
+  std::vector<BodyRecord*> bursting;  // bodies in a burst group
+  std::uint64_t stepCount = 0;        // physics steps begun
   std::vector<ShapeGroup*> movedGroups;  // during SyncColliders
   // Shapes of removed or rebuilt colliders, kept until no Bullet shape refers to them.
   std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;
@@ -249,6 +255,8 @@ struct Backend {
   static void RemoveBody(WorldState& w, BodyRecord& b);
   static void CreateBody(WorldState& w, BodyRecord& b);
   static void ApplyBodySettings(WorldState& w, BodyRecord& b);
+  static void ApplyBurstGroup(WorldState& w, BodyRecord& b);
+  static void EndBursts(WorldState& w);
 
   // JointBackend.cpp: configurable joints on 6Dof2 constraints.
   static void SyncJoints(WorldState& w);

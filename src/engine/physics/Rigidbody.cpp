@@ -76,6 +76,12 @@ void Rigidbody::SetDetectCollisions(bool on) {
   Changed(kFilterChanged);
 }
 
+void Rigidbody::SetBurstGroup(std::uint32_t group, float seconds) {
+  burstGroup_ = group;
+  burstSeconds_ = seconds;
+  Changed(kBurstChanged);
+}
+
 void Rigidbody::SetCollisionDetectionMode(CollisionDetectionMode mode) {
   if (mode == ccdMode_) return;
   ccdMode_ = mode;

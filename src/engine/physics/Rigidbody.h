@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/math/Quaternion.h"
 #include "engine/physics/PhysicsTypes.h"
@@ -41,6 +43,10 @@ class Rigidbody : public Component {
   // Mass-normalised kinetic energy below which a body may fall asleep.
   float sleepThreshold() const { return sleepThreshold_; }
   void SetSleepThreshold(float energy);
+  // Bodies given the same non-zero burst group pass through each other for the next `seconds`
+  // of game time (the pieces of one body flying apart); they meet everything else as usual.
+  // Group 0 takes the body out of its group now.
+  void SetBurstGroup(std::uint32_t group, float seconds);
 
   // Pose of the body's object (not of its centre of mass).
   Vector3 position() const;
@@ -93,6 +99,8 @@ class Rigidbody : public Component {
   CollisionDetectionMode ccdMode_ = CollisionDetectionMode::Discrete;
   RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
   float sleepThreshold_ = 0.005f;
+  std::uint32_t burstGroup_ = 0;
+  float burstSeconds_ = 0.0f;
   // Velocities set before the body joins the world.
   Vector3 velocity_;
   Vector3 angularVelocity_;

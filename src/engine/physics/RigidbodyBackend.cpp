@@ -156,6 +156,7 @@ void Backend::CreateBody(WorldState& w, BodyRecord& b) {
   b.body->setLinearVelocity(ToBt(rb.velocity_));
   b.body->setAngularVelocity(ToBt(rb.angularVelocity_));
   b.detect = rb.detectCollisions_;
+  if (rb.burstGroup_) ApplyBurstGroup(w, b);
   w.dynamics->addRigidBody(b.body.get(), 1, -1);
   ApplyBodySettings(w, b);  // adding resets gravity
   b.inWorld = true;
@@ -209,6 +210,28 @@ void Backend::ApplyBodySettings(WorldState& w, BodyRecord& b) {
     body.forceActivationState(ACTIVE_TAG);
 }
 
+void Backend::ApplyBurstGroup(WorldState& w, BodyRecord& b) {
+  const Rigidbody& rb = *b.rigidbody;
+  const double step = w.owner.scene().time().fixedDeltaTime();
+  const auto steps = static_cast<std::uint64_t>(std::max(0.0, std::ceil(double(rb.burstSeconds_) / step - 1e-6)));
+  b.burstGroup = steps > 0 ? rb.burstGroup_ : 0;
+  b.burstEndStep = w.stepCount + steps;
+  const bool listed = std::find(w.bursting.begin(), w.bursting.end(), &b) != w.bursting.end();
+  if (b.burstGroup && !listed) w.bursting.push_back(&b);
+  if (!b.burstGroup && listed) std::erase(w.bursting, &b);
+}
+
+void Backend::EndBursts(WorldState& w) {
+  // Bodies leaving their group meet their former group mates from this step on: their pairs
+  // are looked for anew.
+  std::erase_if(w.bursting, [&w](BodyRecord* b) {
+    if (w.stepCount < b->burstEndStep) return false;
+    b->burstGroup = 0;
+    if (b->inWorld) w.dynamics->refreshBroadphaseProxy(b->body.get());
+    return true;
+  });
+}
+
 void Backend::SyncBodiesBeforeColliders(WorldState& w) {
   for (auto& bp : w.bodies) {
     BodyRecord& b = *bp;
@@ -257,6 +280,10 @@ void Backend::SyncBodiesAfterColliders(WorldState& w) {
           ApplyMass(b);
       }
       if (changes & kSettingsChanged) ApplyBodySettings(w, b);
+    }
+    if (changes & kBurstChanged) {
+      ApplyBurstGroup(w, b);
+      w.dynamics->refreshBroadphaseProxy(b.body.get());
     }
     if (changes & kFilterChanged) {
       b.detect = rb.detectCollisions_;
@@ -340,6 +367,7 @@ void Backend::RemoveBody(WorldState& w, BodyRecord& b) {
     w.dynamics->removeRigidBody(b.body.get());
   }
   std::erase(w.pending, &b);
+  std::erase(w.bursting, &b);
   std::erase(w.writeOrder, &b);
   b.rigidbody->record_ = nullptr;
   auto& list = w.bodies;

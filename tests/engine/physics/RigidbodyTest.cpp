@@ -219,3 +219,38 @@ TEST(Rigidbody, AColliderWithAMassOfItsOwnAddsItWhereItSits) {
 }
 
 }  // namespace
+
+// a and b overlap and share a burst group for 0.1 s; c overlaps a from the other side, outside
+// the group. Only c meets a at once; a and b meet when the group's time is over.
+TEST(Rigidbody, PiecesOfOneBurstPassThroughEachOtherUntilTheirTimeEnds) {
+  Scene scene;
+  scene.EnsureSystem<PhysicsWorld>().SetGravity({0, 0, 0});
+  auto& a = Box(scene, "a", {0, 0, 0}, Vector3::one(), true);
+  auto& b = Box(scene, "b", {0.5f, 0, 0}, Vector3::one(), true);
+  auto& c = Box(scene, "c", {-0.9f, 0, 0}, Vector3::one(), true);
+  BodyOf(c).SetIsKinematic(true);
+  BodyOf(a).SetBurstGroup(7, 0.1f);
+  BodyOf(b).SetBurstGroup(7, 0.1f);
+  auto& log = a.AddComponent<EventLog>();
+  Steps(scene, 4);
+  EXPECT_EQ(log.others, std::vector<std::string>{"+c"});
+  EXPECT_LT(b.transform().position().x, 0.51f) << "b was never pushed out of a";
+  Steps(scene, 6);
+  EXPECT_EQ(log.others, (std::vector<std::string>{"+c", "+b"}));
+  EXPECT_GT(b.transform().position().x, 0.6f) << "pushed apart once the group is over";
+}
+
+TEST(Rigidbody, LeavingABurstGroupMeetsTheOthersAtOnce) {
+  Scene scene;
+  scene.EnsureSystem<PhysicsWorld>().SetGravity({0, 0, 0});
+  auto& a = Box(scene, "a", {0, 0, 0}, Vector3::one(), true);
+  auto& b = Box(scene, "b", {0.5f, 0, 0}, Vector3::one(), true);
+  BodyOf(a).SetBurstGroup(3, 10.0f);
+  BodyOf(b).SetBurstGroup(3, 10.0f);
+  auto& log = a.AddComponent<EventLog>();
+  Steps(scene, 3);
+  EXPECT_EQ(log.collisionEnter, 0);
+  BodyOf(b).SetBurstGroup(0, 0.0f);
+  Steps(scene, 2);
+  EXPECT_EQ(log.others, std::vector<std::string>{"+b"});
+}
