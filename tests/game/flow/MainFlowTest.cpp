@@ -225,7 +225,8 @@ class ScriptedLevel : public Game::LevelBase {
   bool _started = false, _cleared = false, _failed = false;
 };
 
-// A content folder with the real service templates and a three-level list of scripted levels.
+// A content folder with the real service templates and screens and a three-level list of
+// scripted levels.
 struct ScriptedContent {
   std::filesystem::path root = std::filesystem::temp_directory_path() / ("crumble-scripted-" + std::to_string(::getpid()));
   ScriptedContent() {
@@ -238,6 +239,7 @@ struct ScriptedContent {
     fs::copy(flowtest::ContentDir() / "Names", root / "Names", fs::copy_options::recursive);
     fs::create_directories(root / "Participants");
     fs::copy(flowtest::ContentDir() / "Participants" / "Colorings", root / "Participants" / "Colorings", fs::copy_options::recursive);
+    fs::copy(flowtest::ContentDir() / "UI", root / "UI", fs::copy_options::recursive);
     std::ofstream(root / "LevelList" / "LevelList_20230614_50_3.json")
         << R"({"ContainsBossLevel": true, "OverrideSkyboxMaterials": [""], "BossColorings": ["Red"],
               "LevelDataList": [{"Level": "T1", "ReinforceRate": 1.5}, {"Level": "T2"}, {"Level": "T3"}]})";
