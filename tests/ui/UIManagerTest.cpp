@@ -12,6 +12,7 @@
 #include "ui/UIContinueLevelPanel.h"
 #include "ui/UILevelProgress.h"
 #include "ui/UIToggleButton.h"
+#include "utilities/InputController.h"
 
 namespace {
 
@@ -87,6 +88,27 @@ TEST(UIManager, TogglesActOnPointerDown) {
   EXPECT_EQ(vibration, 0);
   s.Press(s.Centre("Toggles/VibrationToggle"));
   EXPECT_EQ(vibration, 1);
+}
+
+// A tap on a toggle is the toggle's: the game's pointer reading (which starts the fight and
+// steers the fighter) does not see it, while a touch of the arena goes through.
+TEST(UIManager, APressOnAControlIsNotATouchOfTheArena) {
+  UIScene s;
+  s.ui->ManualStart(true);
+  Game::InputController input(*s.scene);
+  s.Frame();
+  int muted = 0;
+  s.ui->OnClickedMutedToggleButton += [&] { ++muted; };
+  s.Press(s.Centre("Toggles/SoundToggle"));
+  input.ManualFixedUpdate();
+  EXPECT_EQ(muted, 1);
+  EXPECT_FALSE(input.IsDown());
+  s.Release(s.Centre("Toggles/SoundToggle"));
+  input.ManualFixedUpdate();
+  s.Press({270, 480});
+  input.ManualFixedUpdate();
+  EXPECT_TRUE(input.IsDown());
+  EXPECT_EQ(muted, 1);
 }
 
 TEST(UIManager, TogglesShowTheirOnAndOffSprites) {

@@ -69,10 +69,10 @@ const Rows kSpeakerMuted = {
     "...w......", "..ww......", "wwww.R...R", "wwww..R.R.", "wwww...R..", "wwww..R.R.", "..ww.R...R", "...w......",
 };
 const Rows kPhone = {
-    "Y.WWWW.Y", ".YWSSWY.", "Y.WSSW.Y", ".YWSSWY.", "Y.WSSW.Y", ".YWSSWY.", "Y.WWWW.Y", "..WWWW..",
+    "...WWWWW...", ".Y.WSSSW.Y.", "Y..WSSSW..Y", "Y..WSSSW..Y", "Y..WSSSW..Y", ".Y.WSSSW.Y.", "...WWWWW...", "...WWKWW...",
 };
 const Rows kPhoneOff = {
-    "..wwwwRR", "..wssRR.", "..wsRRw.", "..wRRsw.", "..RRsw..", ".RRssw..", "RRwwww..", "..wwww..",
+    "...wwwwwRR.", "...wsssRR..", "...wssRRw..", "...wsRRsw..", "...wRRssw..", "...RRsssw..", "..RRwwwww..", "...wwKww...",
 };
 const Rows kHand = {
     "...WW.......", "..WWWW......", "..WWWW......", "..WWWW......", "..WWWWWW....", "..WWWWWWWW..",
