@@ -203,7 +203,7 @@ TEST(UIManager, StartPromptShowsAndHides) {
   EXPECT_FALSE(s.ui->LevelStartPromptVisible());
 }
 
-// With the authored waits a cleared result takes 0.5 + 2.5 s and a failed one 0.5 + 2 s; the
+// With the default waits a cleared result takes 0.5 + 2.5 s and a failed one 0.5 + 2 s; the
 // cleared banner's start is announced (the level-complete sound hangs on it).
 TEST(UIManager, ResultSequencesWaitAndShowTheirBanner) {
   struct Case {
@@ -212,6 +212,9 @@ TEST(UIManager, ResultSequencesWaitAndShowTheirBanner) {
   };
   for (const Case c : {Case{true, 3.0f}, Case{false, 2.5f}}) {
     UIScene s;
+    s.ui->_showLeveResultWaitInterval = 0.5f;
+    s.ui->_keepCompletedLevelDuration = 2.5f;
+    s.ui->_keepFailedLevelDuration = 2.0f;
     s.ui->ManualStart(true);
     s.ui->Initialize(0, 0, false);
     int begun = 0;

@@ -272,12 +272,14 @@ TEST(Main, ClearsAdvanceAndWrapWhileFailuresReplayWithStrongerWeapons) {
   auto* sound = game.scene->FindObjectOfType<Game::SoundWrapper>();
   ASSERT_NE(sound, nullptr);
 
-  // The failed result shows for 0.5 + 2 s, the cleared one for 0.5 + 2.5 s (60 frames a second).
-  EXPECT_NEAR(play(Outcome::Fail), 150, 3);
+  // The failed result shows for its wait and its stay, the cleared one likewise (the layout's
+  // values; 60 frames a second).
+  const Game::UIManager& ui = game.UI();
+  EXPECT_NEAR(play(Outcome::Fail), 60.0f * (ui._showLeveResultWaitInterval + ui._keepFailedLevelDuration), 3);
   EXPECT_EQ(dir.Stored(kSaveKey), R"({"LevelIndex":0,"ClearedLevelNum":0,"SeMuted":true})");
   play(Outcome::Fail);
   EXPECT_EQ(sound->Find(Game::Constants::SoundNames::LevelComplete)->LastPlayedTime(), engine::Mathf::NegativeInfinity);
-  EXPECT_NEAR(play(Outcome::Clear), 180, 3);
+  EXPECT_NEAR(play(Outcome::Clear), 60.0f * (ui._showLeveResultWaitInterval + ui._keepCompletedLevelDuration), 3);
   EXPECT_GT(sound->Find(Game::Constants::SoundNames::LevelComplete)->LastPlayedTime(), 0.0f);
   EXPECT_EQ(dir.Stored(kSaveKey), R"({"LevelIndex":1,"ClearedLevelNum":1,"SeMuted":true})");
   play(Outcome::Clear);
