@@ -57,6 +57,7 @@ void SoundWrapper::PlaySound(Constants::SoundNames key) {
 }
 
 void SoundWrapper::SetMuted(bool flag) {
+  engine::Log::Info(engine::Str("[SoundWrapper.SetMuted] muted: ", flag));
   if (Orvane::SoundManager* manager = ResolveSoundManager())
     manager->SetMuted(flag);
   else

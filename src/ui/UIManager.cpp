@@ -1,6 +1,7 @@
 #include "ui/UIManager.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/sequence/SequenceWaits.h"
 #include "engine/ui/Image.h"
@@ -71,7 +72,9 @@ void UIManager::ShowLevelStartPrompt() {
   if (engine::GameObject* prompt = _levelStartPromptObj.Get()) prompt->SetActive(true);
 }
 
+// Logged: it is the sign that the first touch started the fight.
 void UIManager::HideLevelStartPrompt() {
+  engine::Log::Info("[UIManager] level start prompt hidden");
   if (engine::GameObject* prompt = _levelStartPromptObj.Get()) prompt->SetActive(false);
 }
 
