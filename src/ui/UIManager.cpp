@@ -23,8 +23,12 @@ void UIManager::ManualStart(bool levelProgressEnabled) {
   if (UILevelProgress* progress = _uiLevelProgress.Get()) progress->Show(levelProgressEnabled, false);
   // With the fighters' own name plates on, the marker would say the same twice.
   const auto* abTest = Utilities::ServiceLocator::Resolve<ABTestParameters>();
-  if (engine::ui::Image* marker = _playerAnnotationImage.Get())
-    marker->gameObject().SetActive(!(abTest && abTest->ParticipantNames()));
+  _playerAnnotationEnabled = !(abTest && abTest->ParticipantNames());
+  ShowPlayerAnnotation(_playerAnnotationEnabled);
+}
+
+void UIManager::ShowPlayerAnnotation(bool shown) {
+  if (engine::ui::Image* marker = _playerAnnotationImage.Get()) marker->gameObject().SetActive(shown);
 }
 
 void UIManager::ManualUpdate() {
@@ -43,10 +47,13 @@ void UIManager::Initialize(int levelIndex, int levelProgressIndex, bool isBoss) 
     progress->UpdateLevelNumber(levelIndex + 1);
   }
   _retryFlagWatcher.SetValue(false);
+  ShowPlayerAnnotation(_playerAnnotationEnabled);
 }
 
+// With the result up the marker goes: it would be left pointing at wherever the player fell.
 engine::Sequence UIManager::CompletedLevel() {
   co_await engine::WaitSeconds{_showLeveResultWaitInterval};
+  ShowPlayerAnnotation(false);
   OnBeginShowLevelComplete.Invoke();
   if (LevelResultUIAnimation* cleared = _completedLevelAnimation.Get()) cleared->BeginAnimation();
   co_await engine::WaitSeconds{_keepCompletedLevelDuration};
@@ -54,6 +61,7 @@ engine::Sequence UIManager::CompletedLevel() {
 
 engine::Sequence UIManager::FailedLevel() {
   co_await engine::WaitSeconds{_showLeveResultWaitInterval};
+  ShowPlayerAnnotation(false);
   if (LevelResultUIAnimation* failed = _failedLevelAnimation.Get()) failed->BeginAnimation();
   co_await engine::WaitSeconds{_keepFailedLevelDuration};
 }

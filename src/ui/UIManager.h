@@ -93,10 +93,14 @@ class UIManager : public engine::Component {
   bool LevelStartPromptVisible() const;
 
  private:
+  void ShowPlayerAnnotation(bool shown);
+
   Utilities::FlagWatcher _retryFlagWatcher{false, true};
   Utilities::FlagWatcher _rewardContinueLevelFlagWatcher{false, true};
   bool _isClickedContinueLevelButton = false;
   bool _isClickedNoContinueLevelButton = false;
+  // The marker is used at all (the fighters' own name plates replace it when shown).
+  bool _playerAnnotationEnabled = true;
 };
 
 }  // namespace Game

@@ -193,6 +193,8 @@ TEST(UIManager, MarkerFollowsThePlayerAcrossAndHidesBesideNamePlates) {
   Utilities::ServiceLocator::Register(ab, true);
   s.ui->ManualStart(true);
   EXPECT_FALSE(Active(s, "PlayerMarker"));
+  s.ui->Initialize(1, 1, false);
+  EXPECT_FALSE(Active(s, "PlayerMarker"));
 }
 
 TEST(UIManager, StartPromptShowsAndHides) {
@@ -230,13 +232,15 @@ TEST(UIManager, ResultSequencesWaitAndShowTheirBanner) {
     EXPECT_TRUE(banner->enabled());
     EXPECT_FALSE(other->enabled());
     EXPECT_EQ(begun, c.cleared ? 1 : 0);
+    EXPECT_FALSE(s.Find("PlayerMarker").activeSelf());  // it would point at where the player fell
     s.Run(c.total - 0.6f);
     EXPECT_TRUE(h.IsRunning());
     s.Run(0.1f);
     EXPECT_TRUE(h.Completed());
-    // The next level's set-up puts the banner away.
+    // The next level's set-up puts the banner away and brings the marker back.
     s.ui->Initialize(1, 1, false);
     EXPECT_FALSE(banner->enabled());
+    EXPECT_TRUE(s.Find("PlayerMarker").activeSelf());
   }
 }
 

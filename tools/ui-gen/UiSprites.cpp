@@ -1,5 +1,6 @@
 #include "UiSprites.h"
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 
@@ -92,6 +93,18 @@ const Rows kRing = {
 };
 const Rows kLink = {"##", "##"};
 
+// A sign: the rows laid over a plate of `plate` blocks with a margin of `margin` cells.
+Rows OnSign(const Rows& rows, char plate, int margin) {
+  std::size_t width = 0;
+  for (const std::string& r : rows) width = std::max(width, r.size());
+  const std::size_t m = static_cast<std::size_t>(margin);
+  Rows out(rows.size() + 2 * m, std::string(width + 2 * m, plate));
+  for (std::size_t y = 0; y < rows.size(); ++y)
+    for (std::size_t x = 0; x < rows[y].size(); ++x)
+      if (rows[y][x] != '.') out[y + m][x + m] = rows[y][x];
+  return out;
+}
+
 UiSprite Sprite(const std::string& name, const Rows& rows, int cell, int outline) {
   return {name, BlockPainter(cell, outline).Paint(rows)};
 }
@@ -127,8 +140,8 @@ std::vector<UiSprite> PaintUiSprites() {
   sprites.push_back(Sprite("BossEmpty", Recolor(kBoss, 'S'), 7, 3));
   sprites.push_back(Sprite("BossLit", Recolor(kBoss, 'R'), 7, 3));
   // Result banners.
-  sprites.push_back(Sprite("BannerCleared", BlockText("CLEAR!", 'Y'), 12, 5));
-  sprites.push_back(Sprite("BannerFailed", BlockText("FAILED", 'R'), 12, 5));
+  sprites.push_back(Sprite("BannerCleared", OnSign(BlockText("CLEAR!", 'Y'), 's', 1), 12, 5));
+  sprites.push_back(Sprite("BannerFailed", OnSign(BlockText("FAILED", 'R'), 's', 1), 12, 5));
   // The continue offer.
   sprites.push_back(Sprite("ContinueTitle", BlockText("CONTINUE?", 'W'), 8, 3));
   sprites.push_back(Sprite("ContinueRing", Recolor(kRing, 'G'), 10, 3));
