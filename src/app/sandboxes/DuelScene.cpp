@@ -19,7 +19,9 @@
 #include "game/fighters/PlayerController.h"
 #include "game/flow/ABTestParameters.h"
 #include "game/match/Level.h"
+#include "game/flow/Main.h"
 #include "services/SystemService.h"
+#include "services/Vibrator.h"
 #include "utilities/InputController.h"
 #include "utilities/ServiceLocator.h"
 
@@ -87,6 +89,7 @@ std::string DuelLevelText(int opponents, const std::string& opponentTemplate) {
 // Hits sound and the player's hits vibrate as in the game: the service hub with its sound
 // manager, and the game's sound and vibration front ends, found where gameplay looks for them.
 void AddSoundAndVibration(Scene& scene) {
+  Orvane::HyperCasual::Vibrator::Instance().AndroidWeakDuration = Game::Main::VIBRATION_WEAK_DURATION;
   auto& service = scene.CreateGameObject("SystemService").AddComponent<Orvane::HyperCasual::SystemService>();
   service.soundManager = &scene.CreateGameObject("SoundManager").AddComponent<Orvane::SoundManager>();
   Utilities::ServiceLocator::Register(&service, true);
