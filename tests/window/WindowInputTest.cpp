@@ -122,7 +122,8 @@ TEST(Window, TheSoundToggleUnmutesTheChoiceSurvivesARestartAndTheArenaStartsTheF
   // A first run on a fresh install: the game starts muted.
   const fs::path log1 = root / "first.log";
   const auto launched = std::chrono::steady_clock::now();
-  Child game({CRUMBLEDUEL_EXECUTABLE, "--data-dir", data.string(), "--log-file", log1.string()}, env("disk"),
+  Child game({CRUMBLEDUEL_EXECUTABLE, "--content", CRUMBLE_CONTENT_DIR, "--data-dir", data.string(), "--log-file", log1.string()},
+             env("disk"),
              (root / "first.out").string());
   ASSERT_TRUE(game.started());
   ASSERT_TRUE(WaitForLine(log1, "[Main] change state - on enter: playing state", 60)) << ReadFile(root / "first.out");
@@ -170,7 +171,7 @@ TEST(Window, TheSoundToggleUnmutesTheChoiceSurvivesARestartAndTheArenaStartsTheF
 
   // Start again: the sound stays on, and the toggle shows it.
   const fs::path log2 = root / "second.log", shot = root / "second.png";
-  Child again({CRUMBLEDUEL_EXECUTABLE, "--data-dir", data.string(), "--log-file", log2.string(), "--screenshot",
+  Child again({CRUMBLEDUEL_EXECUTABLE, "--content", CRUMBLE_CONTENT_DIR, "--data-dir", data.string(), "--log-file", log2.string(), "--screenshot",
                shot.string(), "--at", "1.5"},
               env("dummy"), (root / "second.out").string());
   EXPECT_EQ(again.Wait(60.0), 0) << ReadFile(root / "second.out");
