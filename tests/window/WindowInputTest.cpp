@@ -176,7 +176,11 @@ TEST(Window, TheSoundToggleUnmutesTheChoiceSurvivesARestartAndTheArenaStartsTheF
               env("dummy"), (root / "second.out").string());
   EXPECT_EQ(again.Wait(60.0), 0) << ReadFile(root / "second.out");
   const std::string second = ReadFile(log2);
-  EXPECT_NE(second.find("[SaveDataModel] LevelIndex: 0, ClearedLevelNum: 0, SeMuted: False"), std::string::npos) << second;
+  // (The first run may have cleared the level meanwhile; only the sound choice matters here.)
+  const std::size_t model = second.find("[SaveDataModel] ");
+  ASSERT_NE(model, std::string::npos) << second;
+  const std::string modelLine = second.substr(model, second.find('\n', model) - model);
+  EXPECT_NE(modelLine.find("SeMuted: False"), std::string::npos) << modelLine;
   EXPECT_NE(second.find("[SoundWrapper.SetMuted] muted: False"), std::string::npos);
   std::string error;
   auto picture = engine::LoadTextureFile(shot, error);
