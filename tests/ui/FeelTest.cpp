@@ -11,23 +11,17 @@
 #include <vector>
 
 #include "UITestGame.h"
-#include "engine/content/EngineTypes.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/StoredSettings.h"
 #include "engine/ui/Image.h"
 #include "game/fighters/Character.h"
-#include "game/fighters/CharacterTypes.h"
-#include "game/fighters/FighterTypes.h"
 #include "game/fighters/ParticipantController.h"
 #include "game/fighters/PlayerController.h"
 #include "game/flow/GameSceneBuilder.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/Main.h"
 #include "game/match/Level.h"
-#include "ragdoll/RagdollTypes.h"
 #include "ui/LevelResultUIAnimation.h"
-#include "utilities/UtilityTypes.h"
-#include "voxel/VoxelTypes.h"
 
 namespace {
 
@@ -70,12 +64,6 @@ TEST(Feel, BlowsStopBrieflyAndTheResultPausesThenShowsWithinASecond) {
   const auto data = std::filesystem::temp_directory_path() / ("crumble-feel-" + std::to_string(::getpid()));
   std::filesystem::remove_all(data);
   engine::DataFolder::SetOverride(data.string());
-  engine::RegisterEngineTypes();
-  ActiveRagdoll::RegisterRagdollTypes();
-  MeshVoxelization::RegisterVoxelTypes();
-  Utilities::RegisterUtilityTypes();
-  Game::RegisterFighterTypes();
-  Game::RegisterCharacterTypes();
   {
     engine::Scene scene;
     scene.EnsureSystem<engine::Screen>().Set(540, 960, 160.0f);
