@@ -62,15 +62,18 @@ engine::Image BlockPainter::Paint(const std::vector<std::string>& rows) const {
   auto filled = [&](int cx, int cy) {
     return cy >= 0 && cy < gridH && cx >= 0 && cx < static_cast<int>(rows[cy].size()) && rows[cy][cx] != '.';
   };
+  // One clear pixel around everything: a sprite drawn with filtering then never shows its
+  // opposite edge's ink along a border.
+  const int pad = outline_ + 1;
   engine::Image image;
-  image.width = gridW * cell_ + 2 * outline_;
-  image.height = gridH * cell_ + 2 * outline_;
+  image.width = gridW * cell_ + 2 * pad;
+  image.height = gridH * cell_ + 2 * pad;
   image.rgba.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4, 0);
 
   // Ink first: every pixel within `outline_` of a filled cell.
   for (int y = 0; y < image.height; ++y)
     for (int x = 0; x < image.width; ++x) {
-      const int gx = x - outline_, gy = y - outline_;
+      const int gx = x - pad, gy = y - pad;
       bool near = false;
       for (int dy = -outline_; dy <= outline_ && !near; ++dy)
         for (int dx = -outline_; dx <= outline_ && !near; ++dx) {
@@ -96,7 +99,7 @@ engine::Image BlockPainter::Paint(const std::vector<std::string>& rows) const {
           if (py < rim || px < rim) c = Lighten(base, 0.35f);
           if (py >= cell_ - rim || px >= cell_ - rim) c = Scale(base, 0.72f);
           if (px == cell_ - 1 || py == cell_ - 1) c = Scale(base, 0.58f);
-          Put(image, outline_ + cx * cell_ + px, outline_ + cy * cell_ + py, c);
+          Put(image, pad + cx * cell_ + px, pad + cy * cell_ + py, c);
         }
     }
   return image;
