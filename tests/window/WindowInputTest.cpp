@@ -114,9 +114,16 @@ TEST(Window, TheSoundToggleUnmutesTheChoiceSurvivesARestartAndTheArenaStartsTheF
   const fs::path data = root / "data", audio = root / "fight.raw";
   XServer x;
   ASSERT_TRUE(x.running()) << "Xvfb did not start";
+  // In a sanitizer build the game still stops at the first memory error, but its leak check is
+  // off here: the X11 path's libraries (D-Bus, the GLX driver, unloaded before exit) keep
+  // allocations the checker cannot even name. The headless runs check the game's own memory.
   auto env = [&](const std::string& audioDriver) {
-    return std::vector<std::string>{"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=" + audioDriver,
-                                    "SDL_DISKAUDIOFILE=" + audio.string(), "LP_NUM_THREADS=2"};
+    return std::vector<std::string>{"DISPLAY=" + x.display(),
+                                    "SDL_VIDEODRIVER=x11",
+                                    "SDL_AUDIODRIVER=" + audioDriver,
+                                    "SDL_DISKAUDIOFILE=" + audio.string(),
+                                    "LP_NUM_THREADS=2",
+                                    "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"};
   };
 
   // A first run on a fresh install: the game starts muted.
