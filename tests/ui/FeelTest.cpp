@@ -110,9 +110,10 @@ TEST(Feel, BlowsStopBrieflyAndTheResultPausesThenShowsWithinASecond) {
       if (s.start <= decidedAt) lastBlow = s.start;
     }
     ASSERT_FALSE(results.empty());
-    std::printf("feel: %zu hit stops of %.0f-%.0f ms, result pause %.0f ms, banner %.0f ms after the deciding blow\n",
+    std::printf("feel: %zu hit stops of %.0f-%.0f ms, result pause %.0f ms, fight decided %.0f ms and banner shown %.0f ms "
+                "after the last blow\n",
                 blows.size(), shortest * kDt * 1000.0, longest * kDt * 1000.0, results.back().frames * kDt * 1000.0,
-                (bannerAt - lastBlow) * 1000.0);
+                (decidedAt - lastBlow) * 1000.0, (bannerAt - lastBlow) * 1000.0);
     EXPECT_GE(shortest * kDt, 0.04f);
     EXPECT_LE(longest * kDt, 0.06f);
     EXPECT_GE(results.back().frames * kDt, 0.3f);  // long enough to read as a pause
