@@ -50,11 +50,14 @@ void SoundWrapper::PlaySound(Constants::SoundNames key) {
     engine::Log::Warning("[SoundWrapper.PlaySound] no sound manager registered");
     return;
   }
-  manager->PlaySe(data->ClipAsset, 0.0f, false, false, 1.0f, 0.0f);
+  const float pitch = 1.0f + engine::Random::Range(-data->RandomPitchRange, data->RandomPitchRange);
+  const float volume = -engine::Random::Range(0.0f, data->RandomVolumeRange);
+  manager->PlaySe(data->ClipAsset, volume, false, false, pitch, 0.0f);
   data->UpdateLastPlayedTime(now);
 }
 
 void SoundWrapper::SetMuted(bool flag) {
+  engine::Log::Info(engine::Str("[SoundWrapper.SetMuted] muted: ", flag));
   if (Orvane::SoundManager* manager = ResolveSoundManager())
     manager->SetMuted(flag);
   else

@@ -45,10 +45,11 @@ void InputController::ManualFixedUpdate() {
 }
 
 // The step in which the finger lifts still counts as held; the release shows in the next step.
+// A press that began on a button or panel of the screen UI is the UI's and is not read here.
 void InputController::ReadTouch() {
   _isDown = false;
   _isUp = true;
-  if (_input.touchCount() == 0) return;
+  if (_input.touchCount() == 0 || _input.pressClaimedByUI()) return;
   const engine::Touch touch = _input.GetTouch(0);
   UpdateInputPosition({touch.position.x, touch.position.y, 0.0f});
   _isDown = true;

@@ -4,6 +4,9 @@
 #include <nlohmann/json.hpp>
 
 #include "ArenaStage.h"
+#include "audio/SoundManager.h"
+#include "audio/SoundWrapper.h"
+#include "audio/VibrationManager.h"
 #include "engine/assets/Assets.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/core/GameObject.h"
@@ -16,6 +19,9 @@
 #include "game/fighters/PlayerController.h"
 #include "game/flow/ABTestParameters.h"
 #include "game/match/Level.h"
+#include "game/flow/Main.h"
+#include "services/SystemService.h"
+#include "services/Vibrator.h"
 #include "utilities/InputController.h"
 #include "utilities/ServiceLocator.h"
 
@@ -78,6 +84,17 @@ std::string DuelLevelText(int opponents, const std::string& opponentTemplate) {
                 {"overrides", {{"PlayerSpawner", {{"position", {kPlayerX, 0.02f, 0.0f}}}}}},
                 {"children", children}};
   return level.dump();
+}
+
+// Hits sound and the player's hits vibrate as in the game: the service hub with its sound
+// manager, and the game's sound and vibration front ends, found where gameplay looks for them.
+void AddSoundAndVibration(Scene& scene) {
+  Orvane::HyperCasual::Vibrator::Instance().AndroidWeakDuration = Game::Main::VIBRATION_WEAK_DURATION;
+  auto& service = scene.CreateGameObject("SystemService").AddComponent<Orvane::HyperCasual::SystemService>();
+  service.soundManager = &scene.CreateGameObject("SoundManager").AddComponent<Orvane::SoundManager>();
+  Utilities::ServiceLocator::Register(&service, true);
+  Utilities::ServiceLocator::Register(&scene.CreateGameObject("SoundWrapper").AddComponent<Game::SoundWrapper>(), true);
+  Utilities::ServiceLocator::Register(&scene.CreateGameObject("VibrationManager").AddComponent<Game::VibrationManager>(), true);
 }
 
 }  // namespace
@@ -185,6 +202,7 @@ DuelReferee* BuildDuelScene(Scene& scene, int opponents, std::string& error, con
   auto abTest = std::make_shared<Game::ABTestParameters>();
   abTest->SetParticipantNames(true);  // the ring shows who is who
   Utilities::ServiceLocator::Register(abTest, true);
+  AddSoundAndVibration(scene);
 
   Assets& assets = scene.EnsureSystem<Assets>();
   auto presets = assets.LoadData<Game::CharacterColoringPresetAsset>(kColoringPresets);

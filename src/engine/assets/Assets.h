@@ -32,7 +32,9 @@ class Transform;
 // name/tag/layer/active/transform, components (fields merge into a component of the same type,
 // others are added), extra children, and "overrides" patches for objects inside the copy by path.
 // Object references in fields are {"ref": "path/inside/template"}; they resolve after the whole
-// instance exists and before anything in it wakes up.
+// instance exists and before anything in it wakes up. Event fields (a button's "onPointerDown")
+// list the calls they make: [{"target": {"ref": "."}, "method": "OnPointerDownMutedToggleButton"}],
+// each a method that the target's component type registered (TypeBuilder::Method).
 // Fields that name other resources (a weapon template, an arm swing, a baked body, a picture) are
 // read with the file they name: a path that names nothing fails the template, with the file and
 // the field, rather than leaving the object without it.

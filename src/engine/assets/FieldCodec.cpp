@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/assets/Assets.h"
+#include "engine/core/Component.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
@@ -51,6 +52,39 @@ bool ReadResourcePath(const Json& value, std::string& path, std::string_view fol
   if (!text.empty() && ctx.assets && !ctx.assets->Exists(std::string(folder) + text, extension))
     return ctx.Fail("'" + std::string(folder) + text + "' names no file below the content root");
   path = std::move(text);
+  return true;
+}
+
+bool FieldCodec<Event<>>::Read(const Json& v, Event<>& out, ReadContext& ctx) {
+  if (!v.is_array()) return ctx.Fail("expected an array of {\"target\": {\"ref\": \"path\"}, \"method\": \"Name\"}");
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    ReadContext::Scope s(ctx, i);
+    const Json& call = v[i];
+    if (!call.is_object() || !call.contains("method") || !call["method"].is_string() || !call.contains("target") ||
+        !call["target"].is_object() || !call["target"].contains("ref") || !call["target"]["ref"].is_string())
+      return ctx.Fail("expected {\"target\": {\"ref\": \"path\"}, \"method\": \"Name\"}");
+    std::string path = call["target"]["ref"].get<std::string>();
+    std::string method = call["method"].get<std::string>();
+    GameObject* root = ctx.refRoot;
+    std::string where = ctx.Where();
+    Event<>* event = &out;
+    ctx.Defer([event, path, method, root, where](ReadContext& c) {
+      GameObject* obj = ResolveObjectPath(root, path);
+      if (!obj) return c.Fail("'" + path + "' names no object (at " + where + ")");
+      for (const auto& component : obj->components()) {
+        const TypeInfo* info = TypeRegistry::Global().Find(std::type_index(typeid(*component)));
+        const std::function<void(void*)>* fn = info ? info->FindMethod(method) : nullptr;
+        if (!fn) continue;
+        void* self = info->fromComponent(component.get());
+        Ref<Component> life(component.get());
+        event->Subscribe([life, self, call = *fn] {
+          if (life) call(self);
+        });
+        return true;
+      }
+      return c.Fail("no component on '" + path + "' offers '" + method + "' (at " + where + ")");
+    });
+  }
   return true;
 }
 

@@ -15,6 +15,7 @@
 #include "engine/assets/ReadContext.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Format.h"
+#include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/math/AnimationCurve.h"
@@ -274,10 +275,20 @@ struct FieldCodec<std::shared_ptr<const T>> {
   }
 };
 
+// Authored calls of an event, as UI layouts bind controls to the game:
+//   [{"target": {"ref": "path"}, "method": "OnPointerDownMutedToggleButton"}, ...]
+// Each call goes to the first component on the target object whose registered type offers a
+// method of that name (see TypeBuilder::Method); one whose component is gone is skipped.
+template <>
+struct FieldCodec<Event<>> {
+  static bool Read(const Json& v, Event<>& out, ReadContext& ctx);
+};
+
 // Any other class: a record registered with the type registry.
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_class_v<T> && !detail::IsVector<T>::value && !detail::IsRef<T>::value &&
-                                      !detail::IsShared<T>::value>> {
+                                      !detail::IsShared<T>::value &&
+                                      !std::is_same_v<T, Event<>>>> {
   static bool Read(const Json& v, T& out, ReadContext& ctx) {
     const TypeInfo* info = TypeRegistry::Global().Find(std::type_index(typeid(T)));
     if (!info) return ctx.Fail(std::string("record type not registered: ") + typeid(T).name());
@@ -384,6 +395,14 @@ class TypeBuilder {
     info_->fields.push_back({std::move(name), [member](void* object, const Json& value, ReadContext& ctx) {
                                return ReadLayer(value, static_cast<T*>(object)->*member, ctx);
                              }});
+    return *this;
+  }
+  // An operation authored events may call: `.Method("OnPointerDownRetryLevelButton", &UIManager::OnPointerDownRetryLevelButton)`.
+  template <class C>
+  TypeBuilder& Method(std::string name, void (C::*method)()) {
+    static_assert(std::is_base_of_v<C, T>, "the method must belong to the registered type");
+    if (!info_) return *this;
+    info_->methods.emplace_back(std::move(name), [method](void* object) { (static_cast<T*>(object)->*method)(); });
     return *this;
   }
   // A field read by a function of the registering layer, for values that only it can build

@@ -11,6 +11,12 @@ const FieldInfo* TypeInfo::FindField(std::string_view field) const {
   return nullptr;
 }
 
+const std::function<void(void*)>* TypeInfo::FindMethod(std::string_view name) const {
+  for (const auto& [n, fn] : methods)
+    if (n == name) return &fn;
+  return nullptr;
+}
+
 TypeRegistry& TypeRegistry::Global() {
   static TypeRegistry registry;
   return registry;

@@ -36,7 +36,10 @@ struct TypeInfo {
   // template can patch an inherited list entry by key (empty name when the type has none).
   std::string keyField;
   std::function<bool(const void* a, const void* b)> sameKey;
+  // Operations without arguments that authored events may call, by name.
+  std::vector<std::pair<std::string, std::function<void(void*)>>> methods;
   const FieldInfo* FindField(std::string_view field) const;
+  const std::function<void(void*)>* FindMethod(std::string_view name) const;
 };
 
 // Process-wide table of the types content may name. Filled once at start-up by each library's

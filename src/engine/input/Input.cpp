@@ -10,7 +10,10 @@ void Input::ApplyFrame(const std::vector<PointerEvent>& events) {
     if (e.pointerId != 0) continue;  // only the first pointer drives the game
     switch (e.kind) {
       case PointerEvent::Kind::Down:
-        if (!down_) pressedThisFrame_ = true;
+        if (!down_) {
+          pressedThisFrame_ = true;
+          claimed_ = claim_ && claim_(e.position);
+        }
         down_ = true;
         break;
       case PointerEvent::Kind::Move:

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "engine/core/SceneSystem.h"
@@ -29,12 +30,21 @@ class Input : public SceneSystem {
   int touchCount() const { return down_ || releasedThisFrame_ ? 1 : 0; }
   Touch GetTouch(int index) const;
 
+  // Tells whether the screen UI takes a press at a screen position (a control or panel lies
+  // there); installed by the UI. Such a press still reaches the UI's controls, but the game's own
+  // reading of the pointer leaves it out: a tap on a button is not a touch of the arena.
+  void SetPressClaim(std::function<bool(Vector2)> claim) { claim_ = std::move(claim); }
+  // The press held now, or released this frame, began on the screen UI.
+  bool pressClaimedByUI() const { return claimed_; }
+
  private:
   bool down_ = false;
   bool pressedThisFrame_ = false;
   bool releasedThisFrame_ = false;
   bool movedThisFrame_ = false;
   Vector2 position_;
+  std::function<bool(Vector2)> claim_;
+  bool claimed_ = false;
 };
 
 }  // namespace engine

@@ -495,6 +495,7 @@ void FrameCollector::BuildOverlay(Scene& scene) {
     for (const OverlayQuad& q : list.quads()) {
       float a = q.color.a * q.alpha;
       if (a <= 0.0f || q.rect.width <= 0 || q.rect.height <= 0) continue;
+      if (q.fill != OverlayFill::None && q.fillAmount <= 0.0f) continue;  // an empty gauge
       float clip[4] = {1, 1, 0, 0};  // x1 < x0: no clip
       if (q.clipped) {
         clip[0] = q.clip.x;
@@ -505,17 +506,19 @@ void FrameCollector::BuildOverlay(Scene& scene) {
       }
       const Texture* tex = q.texture;
       if (frame_.overlayRuns.empty() || frame_.overlayRuns.back().texture != tex) frame_.overlayRuns.push_back({tex, frame_.overlayData.size() / kOverlayFloats, 0});
-      auto vert = [&](float x, float y, float u, float v) {
-        frame_.overlayData.insert(frame_.overlayData.end(), {x, y, u, v, q.color.r, q.color.g, q.color.b, a, clip[0], clip[1], clip[2], clip[3]});
+      const float fill = static_cast<float>(q.fill), amount = q.fillAmount;
+      auto vert = [&](float x, float y, float u, float v, float lx, float ly) {
+        frame_.overlayData.insert(frame_.overlayData.end(), {x, y, u, v, q.color.r, q.color.g, q.color.b, a, clip[0], clip[1],
+                                                             clip[2], clip[3], lx, ly, fill, amount});
       };
       float x0 = q.rect.x, y0 = q.rect.y, x1 = q.rect.xMax(), y1 = q.rect.yMax();
       float u0 = q.uvTopLeft.x, v0 = q.uvTopLeft.y, u1 = q.uvBottomRight.x, v1 = q.uvBottomRight.y;
-      vert(x0, y0, u0, v1);
-      vert(x0, y1, u0, v0);
-      vert(x1, y1, u1, v0);
-      vert(x0, y0, u0, v1);
-      vert(x1, y1, u1, v0);
-      vert(x1, y0, u1, v1);
+      vert(x0, y0, u0, v1, 0, 0);
+      vert(x0, y1, u0, v0, 0, 1);
+      vert(x1, y1, u1, v0, 1, 1);
+      vert(x0, y0, u0, v1, 0, 0);
+      vert(x1, y1, u1, v0, 1, 1);
+      vert(x1, y0, u1, v1, 1, 0);
       frame_.overlayRuns.back().count += 6;
       ++stats.overlayQuads;
     }

@@ -59,7 +59,7 @@ bool GpuResources::Init(std::string& error) {
     }
   };
   packedArrays(dynamicVao, dynamicVbo, {3, 2, 4});           // position, uv, colour
-  packedArrays(overlayVao, overlayVbo, {2, 2, 4, 4});        // position, uv, colour, clip
+  packedArrays(overlayVao, overlayVbo, {2, 2, 4, 4, 4});     // position, uv, colour, clip, gauge fill
   gl.BindVertexArray(0);
 
   const std::uint8_t white[4] = {255, 255, 255, 255};

@@ -19,6 +19,10 @@ struct OverlayRect {
   constexpr bool operator==(const OverlayRect&) const = default;
 };
 
+// How much of a quad the overlay's shader draws, for gauges: nothing but the left share of the
+// quad (Horizontal), or a sector that starts at the top and grows clockwise (Radial).
+enum class OverlayFill { None, Horizontal, Radial };
+
 // One screen-space quad of the overlay. The quad's colour multiplies the texture (or stands
 // alone when there is none); `alpha` is the group fade on top of the colour's own alpha.
 struct OverlayQuad {
@@ -33,6 +37,8 @@ struct OverlayQuad {
   bool clipped = false;
   OverlayRect clip;
   float alpha = 1.0f;
+  OverlayFill fill = OverlayFill::None;
+  float fillAmount = 1.0f;  // 0..1 of the quad drawn when `fill` is set
 };
 
 // What the UI hands the renderer each frame: quads drawn in order, last on top, over the 3D

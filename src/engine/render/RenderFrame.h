@@ -24,7 +24,7 @@ class VoxelBatchRenderer;
 
 constexpr int kInstanceFloats = 24;  // model matrix, colour, params
 constexpr int kDynamicFloats = 9;    // position, uv, colour
-constexpr int kOverlayFloats = 12;   // position, uv, colour, clip
+constexpr int kOverlayFloats = 16;   // position, uv, colour, clip, gauge fill
 
 // Instanced opaque draws are grouped by what must stay the same within one draw call.
 struct BatchKey {

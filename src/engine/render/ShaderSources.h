@@ -251,20 +251,32 @@ inline constexpr const char* kOverlayVS = R"(layout(location=0) in vec2 a_pos;
 layout(location=1) in vec2 a_uv;
 layout(location=2) in vec4 a_color;
 layout(location=3) in vec4 a_clip;
+layout(location=4) in vec4 a_fill;
 uniform vec2 u_screen;
-out vec2 v_uv; out vec4 v_color; out vec4 v_clip; out vec2 v_pix;
+out vec2 v_uv; out vec4 v_color; out vec4 v_clip; out vec2 v_pix; out vec2 v_local; flat out vec2 v_fill;
 void main() {
-  v_uv = a_uv; v_color = a_color; v_clip = a_clip; v_pix = a_pos;
+  v_uv = a_uv; v_color = a_color; v_clip = a_clip; v_pix = a_pos; v_local = a_fill.xy; v_fill = a_fill.zw;
   gl_Position = vec4(a_pos / u_screen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-inline constexpr const char* kOverlayFS = R"(in vec2 v_uv; in vec4 v_color; in vec4 v_clip; in vec2 v_pix;
+inline constexpr const char* kOverlayFS = R"(in vec2 v_uv; in vec4 v_color; in vec4 v_clip; in vec2 v_pix; in vec2 v_local; flat in vec2 v_fill;
 uniform sampler2D u_tex;
 uniform int u_hasTex;
 out vec4 o_color;
 void main() {
   if (v_clip.z >= v_clip.x && (v_pix.x < v_clip.x || v_pix.y < v_clip.y || v_pix.x > v_clip.z || v_pix.y > v_clip.w)) discard;
+  // Gauges (v_fill.x: 1 horizontal, 2 radial; v_fill.y the share drawn). v_local runs 0..1 over
+  // the quad, y up; the radial sector starts at the top and grows clockwise.
+  if (v_fill.x > 0.5) {
+    float share = v_local.x;
+    if (v_fill.x > 1.5) {
+      vec2 d = v_local - vec2(0.5);
+      share = atan(d.x, d.y) / 6.2831853;
+      if (share < 0.0) share += 1.0;
+    }
+    if (share > v_fill.y) discard;
+  }
   vec4 c = v_color;
   if (u_hasTex == 1) c *= texture(u_tex, v_uv);
   o_color = c;

@@ -15,10 +15,9 @@ void Image::Emit(OverlayDrawList& list, const OverlayRect& rect, float alpha, fl
     q.color = q.color * material->GetColor("_Color", Color::white());
     if (!texture) texture = material->mainTexture();
     if (material->HasProperty("_GageRate")) {
-      float rate = Mathf::Clamp01(material->GetFloat("_GageRate"));
-      if (rate <= 0.0f) return;
-      q.rect.width = rect.width * rate;
-      q.uvBottomRight.x = q.uvTopLeft.x + (q.uvBottomRight.x - q.uvTopLeft.x) * rate;
+      q.fill = fillMethod == OverlayFill::None ? OverlayFill::Horizontal : fillMethod;
+      q.fillAmount = Mathf::Clamp01(material->GetFloat("_GageRate"));
+      if (q.fillAmount <= 0.0f) return;
     }
   }
   q.texture = texture.get();

@@ -48,6 +48,12 @@ void UISystem::Add(Canvas& canvas) {
   for (const auto& c : canvases_)
     if (c == &canvas) return;
   canvases_.emplace_back(&canvas);
+  // Presses on what the last layout put on screen are the UI's, not the game's.
+  scene().EnsureSystem<Input>().SetPressClaim([this](Vector2 at) {
+    bool blocked = false;
+    Raycast(at, nullptr, &blocked);
+    return blocked;
+  });
 }
 
 void UISystem::Remove(Canvas& canvas) {

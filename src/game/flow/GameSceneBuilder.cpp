@@ -6,6 +6,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/content/EngineTypes.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
@@ -24,11 +25,16 @@
 #include "services/ServicesTypes.h"
 #include "services/SystemService.h"
 #include "ui/UIManager.h"
+#include "ui/UITypes.h"
 #include "utilities/ServiceLocator.h"
 #include "utilities/UtilityTypes.h"
 #include "voxel/VoxelTypes.h"
 
 namespace Game {
+
+namespace {
+constexpr const char* kGameUiLayout = "UI/GameUI";
+}
 
 void GameSceneBuilder::RegisterContentTypes() {
   engine::RegisterEngineTypes();
@@ -40,6 +46,7 @@ void GameSceneBuilder::RegisterContentTypes() {
   Orvane::HyperCasual::RegisterServicesTypes();
   RegisterMatchTypes();
   RegisterFlowTypes();
+  RegisterUITypes();
 }
 
 Main* GameSceneBuilder::Build(engine::Scene& scene) {
@@ -77,7 +84,14 @@ Main* GameSceneBuilder::Build(engine::Scene& scene) {
     auto& levelManagerObj = scene.CreateGameObject("LevelManager");
     auto& levelManager = levelManagerObj.AddComponent<LevelManager>();
     levelManager._levelRoot = &scene.CreateGameObject("LevelRoot", &levelManagerObj.transform());
-    auto& ui = scene.CreateGameObject("UIManager").AddComponent<UIManager>();
+    // The screens come from their layout; without it the game still runs, with nothing drawn.
+    UIManager* ui = nullptr;
+    engine::Assets& assets = scene.EnsureSystem<engine::Assets>();
+    if (engine::GameObject* layout = assets.Instantiate(kGameUiLayout)) ui = layout->GetComponent<UIManager>();
+    if (!ui) {
+      engine::Log::Error(std::string("[GameSceneBuilder] the UI layout ") + kGameUiLayout + " did not load: " + assets.lastError());
+      ui = &scene.CreateGameObject("UIManager").AddComponent<UIManager>();
+    }
     auto& names = scene.CreateGameObject("NameReader").AddComponent<NameReader>();
     auto& sound = scene.CreateGameObject("SoundWrapper").AddComponent<SoundWrapper>();
     auto& vibration = scene.CreateGameObject("VibrationManager").AddComponent<VibrationManager>();
@@ -85,7 +99,7 @@ Main* GameSceneBuilder::Build(engine::Scene& scene) {
     main = &scene.CreateGameObject("Main").AddComponent<Main>();
     main->_systemService = &systemService;
     main->_levelManager = &levelManager;
-    main->_uiManager = &ui;
+    main->_uiManager = ui;
     main->_serviceLocator = &locator;
     main->_nameReader = &names;
     main->_soundWrapper = &sound;

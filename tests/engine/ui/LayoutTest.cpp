@@ -135,7 +135,8 @@ TEST(LayoutTest, CanvasesDrawIntoTheirSortingLayerAndAreRebuiltEachFrame) {
   EXPECT_EQ(ui.Layer(7).size(), 1u);
 }
 
-TEST(LayoutTest, GaugeMaterialShowsOnlyTheFilledShare) {
+// The share is the shader's to cut: the quad keeps the whole image and carries the fill.
+TEST(LayoutTest, GaugeMaterialHandsItsFilledShareToTheShader) {
   UITestScene ui;
   GameObject& gauge = ui.Element("Gauge");
   UITestScene::Rect(gauge).Pin({0.5f, 0.5f}, {400, 50});
@@ -146,10 +147,14 @@ TEST(LayoutTest, GaugeMaterialShowsOnlyTheFilledShare) {
   ui.Frame();
   ASSERT_EQ(ui.Layer(0).size(), 1u);
   const OverlayQuad& q = ui.Layer(0).quads()[0];
-  EXPECT_FLOAT_EQ(q.rect.width, 100.0f);
+  EXPECT_FLOAT_EQ(q.rect.width, 400.0f);
   EXPECT_FLOAT_EQ(q.rect.x, 540.0f - 200.0f);
-  EXPECT_FLOAT_EQ(q.uvBottomRight.x, 0.25f);
+  EXPECT_EQ(q.fill, OverlayFill::Horizontal);
+  EXPECT_FLOAT_EQ(q.fillAmount, 0.25f);
   EXPECT_EQ(q.color, Color(0, 1, 0, 1));
+  image.fillMethod = OverlayFill::Radial;
+  ui.Frame();
+  EXPECT_EQ(ui.Layer(0).quads()[0].fill, OverlayFill::Radial);
   image.material->SetFloat("_GageRate", 0.0f);
   ui.Frame();
   EXPECT_EQ(ui.Layer(0).size(), 0u);

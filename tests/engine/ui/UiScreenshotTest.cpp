@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "UITestScene.h"
+#include "engine/render/Material.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/ui/Button.h"
@@ -119,6 +120,44 @@ TEST_F(UiScreenshotTest, MenuDrawsWhereItIsLaidOut) {
   for (int y = static_cast<int>(tr.y); y < static_cast<int>(tr.yMax()); ++y)
     for (int x = static_cast<int>(tr.x); x < static_cast<int>(tr.xMax()); ++x) bright += shot.At(x, kH - 1 - y).r > 0.8f;
   EXPECT_GT(bright, 100);
+}
+
+// Gauges are cut by the overlay's shader from "_GageRate": a bar keeps its left share, a radial
+// gauge a clockwise sector from the top.
+TEST_F(UiScreenshotTest, GaugeShaderDrawsTheShareGageRateAsks) {
+  constexpr int kW = 200, kH = 200;
+  UITestScene ui(kW, kH);
+  ui.canvas.referenceResolution = {200, 200};
+  auto gauge = [&](const char* name, Vector2 at, OverlayFill method) -> Image& {
+    GameObject& g = ui.Element(name);
+    UITestScene::Rect(g).Pin({0, 0}, {80, 80}, at, {0, 0});
+    Image& image = g.AddComponent<Image>();
+    image.color = Color::white();
+    image.fillMethod = method;
+    image.material = std::make_shared<Material>(ShaderKind::Unlit, name);
+    return image;
+  };
+  Image& bar = gauge("Bar", {10, 110}, OverlayFill::Horizontal);
+  Image& ring = gauge("Ring", {110, 110}, OverlayFill::Radial);
+  bar.material->SetFloat("_GageRate", 0.25f);
+  ring.material->SetFloat("_GageRate", 0.25f);
+  ui.Frame();
+  engine::Image shot = renderer->RenderToImage(ui.scene, kW, kH);
+  ASSERT_FALSE(shot.empty());
+  // Pixels by layout position (origin bottom-left).
+  auto lit = [&](float x, float y) { return shot.At(static_cast<int>(x), kH - 1 - static_cast<int>(y)).r > 0.5f; };
+  EXPECT_TRUE(lit(15, 150));   // the bar's first quarter
+  EXPECT_FALSE(lit(40, 150));  // past it
+  EXPECT_TRUE(lit(170, 180));  // the ring's first quarter: top right
+  EXPECT_FALSE(lit(170, 120)); // bottom right comes next
+  EXPECT_FALSE(lit(125, 180)); // top left comes last
+
+  ring.material->SetFloat("_GageRate", 0.75f);
+  ui.Frame();
+  shot = renderer->RenderToImage(ui.scene, kW, kH);
+  EXPECT_TRUE(lit(170, 120));
+  EXPECT_TRUE(lit(125, 120));
+  EXPECT_FALSE(lit(125, 180));
 }
 
 // Japanese and Chinese texts (the offline window's messages) draw their own glyphs: each leaves

@@ -82,6 +82,31 @@ TEST_F(HitStopTest, LongerRealLengthsAndOtherScalesKeepTheirRealTime) {
   EXPECT_NEAR(RealSecondsUntilNormalSpeed(2), 0.6f, 0.021f);
 }
 
+// A short stop at 60 frames a second lasts its real length whichever point of the physics step
+// the blow lands on, though at this scale one step would take 0.4 s of real time.
+TEST(HitStopRealTime, AFiftyMillisecondStopLastsThreeFramesWhereverTheBlowLands) {
+  for (std::int64_t hitStep = 3; hitStep < 13; ++hitStep) {
+    engine::Scene scene;
+    engine::GameObject& obj = scene.CreateGameObject("HitStop");
+    auto& stopper = obj.AddComponent<GlobalHitStopperObj>();
+    stopper._hitStopRealDelayTime = 0.05f;
+    stopper._hitStopDelayTimeScale = 0.05f;
+    obj.AddComponent<StepHook>().onStep = [&](std::int64_t step) {
+      if (step == hitStep) stopper.StartDelay();
+    };
+    engine::FrameLoop loop(scene);
+    int slowFrames = 0;
+    bool hit = false;
+    for (int frame = 0; frame < 120; ++frame) {
+      loop.RunFrame(1.0f / 60.0f);
+      hit = hit || scene.time().fixedStepCount() > hitStep;
+      // A frame ran slowed when it ends with the scale still down or was the one that ended it.
+      if (hit && scene.time().unscaledDeltaTime() > 0.0f && scene.time().deltaTime() < 0.5f / 60.0f) ++slowFrames;
+    }
+    EXPECT_EQ(slowFrames, 3) << "blow in step " << hitStep;
+  }
+}
+
 TEST_F(HitStopTest, DisabledHitStopLeavesTheTimeScaleAlone) {
   stopper_->_enabledHitStop = false;
   scene_.time().SetTimeScale(0.7f);

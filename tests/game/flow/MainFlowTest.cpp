@@ -225,7 +225,8 @@ class ScriptedLevel : public Game::LevelBase {
   bool _started = false, _cleared = false, _failed = false;
 };
 
-// A content folder with the real service templates and a three-level list of scripted levels.
+// A content folder with the real service templates and screens and a three-level list of
+// scripted levels.
 struct ScriptedContent {
   std::filesystem::path root = std::filesystem::temp_directory_path() / ("crumble-scripted-" + std::to_string(::getpid()));
   ScriptedContent() {
@@ -238,6 +239,7 @@ struct ScriptedContent {
     fs::copy(flowtest::ContentDir() / "Names", root / "Names", fs::copy_options::recursive);
     fs::create_directories(root / "Participants");
     fs::copy(flowtest::ContentDir() / "Participants" / "Colorings", root / "Participants" / "Colorings", fs::copy_options::recursive);
+    fs::copy(flowtest::ContentDir() / "UI", root / "UI", fs::copy_options::recursive);
     std::ofstream(root / "LevelList" / "LevelList_20230614_50_3.json")
         << R"({"ContainsBossLevel": true, "OverrideSkyboxMaterials": [""], "BossColorings": ["Red"],
               "LevelDataList": [{"Level": "T1", "ReinforceRate": 1.5}, {"Level": "T2"}, {"Level": "T3"}]})";
@@ -270,12 +272,14 @@ TEST(Main, ClearsAdvanceAndWrapWhileFailuresReplayWithStrongerWeapons) {
   auto* sound = game.scene->FindObjectOfType<Game::SoundWrapper>();
   ASSERT_NE(sound, nullptr);
 
-  // The failed result shows for 0.5 + 2 s, the cleared one for 0.5 + 2.5 s (60 frames a second).
-  EXPECT_NEAR(play(Outcome::Fail), 150, 3);
+  // The failed result shows for its wait and its stay, the cleared one likewise (the layout's
+  // values; 60 frames a second).
+  const Game::UIManager& ui = game.UI();
+  EXPECT_NEAR(play(Outcome::Fail), 60.0f * (ui._showLeveResultWaitInterval + ui._keepFailedLevelDuration), 3);
   EXPECT_EQ(dir.Stored(kSaveKey), R"({"LevelIndex":0,"ClearedLevelNum":0,"SeMuted":true})");
   play(Outcome::Fail);
   EXPECT_EQ(sound->Find(Game::Constants::SoundNames::LevelComplete)->LastPlayedTime(), engine::Mathf::NegativeInfinity);
-  EXPECT_NEAR(play(Outcome::Clear), 180, 3);
+  EXPECT_NEAR(play(Outcome::Clear), 60.0f * (ui._showLeveResultWaitInterval + ui._keepCompletedLevelDuration), 3);
   EXPECT_GT(sound->Find(Game::Constants::SoundNames::LevelComplete)->LastPlayedTime(), 0.0f);
   EXPECT_EQ(dir.Stored(kSaveKey), R"({"LevelIndex":1,"ClearedLevelNum":1,"SeMuted":true})");
   play(Outcome::Clear);
