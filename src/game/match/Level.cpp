@@ -260,7 +260,10 @@ void Level::ManualFixedUpdate(GameStateMachine& stateMachine, InputController& i
   if (_isCleared || _isFailed) ProcessLevelResult();
 }
 
+// The blows after the deciding one must not cut the result's pause short: both stoppers share
+// the time scale, so the play hit stop is switched off first.
 void Level::ProcessLevelResult() {
+  if (auto* playHitStopper = _globalHitStopperObj.Get()) playHitStopper->_enabledHitStop = false;
   if (auto* hitStopper = _resultGlobalHitStopperObj.Get()) hitStopper->StartDelay();
   if (CameraController* rig = _cameraController.Get()) rig->SwitchResultCamera();
 }

@@ -7,6 +7,7 @@
 #include "game/fighters/PlayerController.h"
 #include "game/match/CameraController.h"
 #include "game/match/ParticipantControllerSpawner.h"
+#include "utilities/GlobalHitStopperObj.h"
 #include "ragdoll/ActiveRagdollController.h"
 #include "ragdoll/ActiveRagdollJoint.h"
 #include "voxel/DestructibleVoxelRagdoll.h"
@@ -118,6 +119,8 @@ TEST_F(MatchScene, ResultFollowsWhoIsDeadAndTheLastOpponentFallingWithThePlayerC
     Frames(3);
     EXPECT_EQ(level->IsCleared(), c.cleared);
     EXPECT_EQ(level->IsFailed(), c.failed);
+    // Blows after the result no longer stop the game: the result's own pause runs undisturbed.
+    EXPECT_EQ(level->_globalHitStopperObj.Get()->_enabledHitStop, !(c.cleared || c.failed));
     // The result is final.
     if (c.cleared || c.failed) {
       Frames(3);
