@@ -11,6 +11,7 @@
 #include "engine/app/CommandLine.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/app/Sandbox.h"
+#include "engine/app/StopSignal.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/ContentCheck.h"
 #include "engine/audio/AudioSystem.h"
@@ -61,6 +62,7 @@ bool ReachedEnd(const engine::CommandLine& cl, const engine::FrameLoop& loop) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  engine::StopSignal::Install();
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto parsed = engine::CommandLine::Parse(args, error);
@@ -170,7 +172,7 @@ int main(int argc, char** argv) {
   loop.SetInputSource(windowInput ? static_cast<engine::InputSource*>(windowInput.get()) : pointer);
   loop.SetPresenter(presenter);
   auto lastFrame = std::chrono::steady_clock::now();
-  while (!ReachedEnd(cl, loop) && !sandbox->Finished() && !loop.QuitRequested()) {
+  while (!ReachedEnd(cl, loop) && !sandbox->Finished() && !loop.QuitRequested() && !engine::StopSignal::Received()) {
     float dt = kHeadlessFrameTime;
     if (window) {  // a window runs on the wall clock
       auto now = std::chrono::steady_clock::now();
@@ -183,6 +185,7 @@ int main(int argc, char** argv) {
     if (headless && !cl.frames && !cl.seconds && loop.framesRun() >= 60 * 60 * 10) break;
   }
   sandbox->Finish();
+  if (engine::StopSignal::Received()) return engine::StopSignal::ExitCode();
   if (capture && (capture->failed() || (!cl.screenshotFile.empty() && !capture->finished() && cl.recordDir.empty()))) {
     if (!capture->failed()) std::fprintf(stderr, "crumbleduel: the run ended before the screenshot time\n");
     return kExitFailure;
