@@ -10,6 +10,7 @@
 #include "ContentTypes.h"
 #include "engine/app/CommandLine.h"
 #include "engine/app/FrameLoop.h"
+#include "engine/app/RunStats.h"
 #include "engine/app/Sandbox.h"
 #include "engine/app/StopSignal.h"
 #include "engine/assets/Assets.h"
@@ -172,6 +173,7 @@ int main(int argc, char** argv) {
   loop.SetInputSource(windowInput ? static_cast<engine::InputSource*>(windowInput.get()) : pointer);
   loop.SetPresenter(presenter);
   auto lastFrame = std::chrono::steady_clock::now();
+  double nextStats = cl.statsEvery.value_or(0.0);
   while (!ReachedEnd(cl, loop) && !sandbox->Finished() && !loop.QuitRequested() && !engine::StopSignal::Received()) {
     float dt = kHeadlessFrameTime;
     if (window) {  // a window runs on the wall clock
@@ -180,6 +182,10 @@ int main(int argc, char** argv) {
       lastFrame = now;
     }
     loop.RunFrame(dt);
+    if (cl.statsEvery && loop.unscaledElapsed() + 1e-9 >= nextStats) {
+      engine::Log::Info(engine::RunStatsLine(scene, loop.unscaledElapsed()));
+      nextStats += *cl.statsEvery;
+    }
     if (capture && (capture->failed() || (capture->finished() && !cl.frames && !cl.seconds))) break;
     // A run without an end condition needs one when nobody can close a window.
     if (headless && !cl.frames && !cl.seconds && loop.framesRun() >= 60 * 60 * 10) break;

@@ -152,6 +152,8 @@ TEST(CommandLine, ValuesThatMakeNoSenseAreRefusedWithExitTwo) {
       {"--sandbox ragdoll --break-force nan", "--break-force"},
       {"--sandbox ragdoll --break-force -3", "--break-force"},
       {"--opponents 4", "--opponents"},
+      {"--stats-every 0", "--stats-every"},
+      {"--stats-every nan", "--stats-every"},
       {"--level 99999999999", "--level"},
       {"--input-script " + folder, "is a folder"},
       {"--sdk-settings " + folder, "not valid JSON"},
@@ -199,6 +201,22 @@ TEST(CommandLine, SigtermAndSigintEndAHeadlessRunCleanly) {
     EXPECT_EQ(Stored(s.data, kSaveKey), R"({"LevelIndex":3,"ClearedLevelNum":0,"SeMuted":true})");
     EXPECT_NE(Stored(s.data, kFrameworkKey).find("\"testGroupAssigned\":true"), std::string::npos);
   }
+}
+
+// --stats-every prints the figures a soak watches, once per period of game time.
+TEST(CommandLine, StatsEveryPrintsTheRunsFigures) {
+  Scratch s;
+  GameRun run = RunGame("--headless --frames 120 --stats-every 0.5 --data-dir " + s.data.string(), s.root);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  int lines = 0;
+  for (std::size_t at = run.output.find("[RunStats] t="); at != std::string::npos; at = run.output.find("[RunStats] t=", at + 1)) {
+    ++lines;
+    const std::string line = run.output.substr(at, run.output.find('\n', at) - at);
+    for (const char* figure : {" rss_kb=", " objects=", " components=", " bodies=", " sequences="})
+      EXPECT_NE(line.find(figure), std::string::npos) << line;
+    EXPECT_EQ(line.find(" rss_kb=0 "), std::string::npos) << line;
+  }
+  EXPECT_EQ(lines, 4) << run.output;
 }
 
 // A run that renders (here a headless screenshot) ends with exit 0; in the sanitizer build this is
