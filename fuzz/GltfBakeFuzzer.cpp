@@ -1,7 +1,5 @@
 // glTF models into the body baker: a model (text .gltf or binary .glb, told apart by the magic
 // bytes) either bakes or is refused with a BakeError; the bake is kept small by a coarse voxel.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,20 +9,9 @@
 
 #include "BakeError.h"
 #include "GltfSourceReader.h"
+#include "ScratchFolder.h"
 #include "VoxelBodyBaker.h"
 #include "engine/core/Log.h"
-
-namespace {
-
-std::filesystem::path ScratchFolder() {
-  const char* shm = "/dev/shm";
-  const std::filesystem::path base = std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
-  std::filesystem::path folder = base / ("crumble-fuzz-gltf-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  return folder;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   engine::Log::SetMinimumLevel(engine::LogLevel::Exception);
@@ -32,7 +19,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::filesystem::path folder = ScratchFolder();
+  static const std::filesystem::path folder = FuzzScratchFolder("gltf");
   const bool binary = size >= 4 && data[0] == 'g' && data[1] == 'l' && data[2] == 'T' && data[3] == 'F';
   const std::filesystem::path model = folder / (binary ? "model.glb" : "model.gltf");
   std::filesystem::remove(folder / "model.glb");

@@ -1,7 +1,5 @@
 // Baked body files as the game reads them: the input is split into the JSON file and the buffer
 // file beside it; the pair either loads or is refused with an error naming the file.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -11,17 +9,10 @@
 #include <fstream>
 #include <string>
 
+#include "ScratchFolder.h"
 #include "voxel/mesh/VoxelBodyFile.h"
 
 namespace {
-
-std::filesystem::path ScratchFolder() {
-  const char* shm = "/dev/shm";
-  const std::filesystem::path base = std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
-  std::filesystem::path folder = base / ("crumble-fuzz-body-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  return folder;
-}
 
 void Write(const std::filesystem::path& file, const std::uint8_t* data, std::size_t size) {
   std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
@@ -31,7 +22,7 @@ void Write(const std::filesystem::path& file, const std::uint8_t* data, std::siz
 
 // Layout of an input: a 4-byte little-endian length n, n bytes of JSON, the rest the buffer.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::filesystem::path folder = ScratchFolder();
+  static const std::filesystem::path folder = FuzzScratchFolder("body");
   if (size < 4) return 0;
   std::uint32_t jsonSize = 0;
   std::memcpy(&jsonSize, data, 4);

@@ -313,6 +313,17 @@ TEST(VoxelBakeJob, BakingTheCommittedModelReproducesTheCommittedBody) {
   fs::remove_all(out);
 }
 
+// A copy of `model` with one edit, written as `path`.
+fs::path EditedModel(const fs::path& model, const fs::path& path, const std::function<void(tinygltf::Model&)>& edit) {
+  tinygltf::Model m;
+  tinygltf::TinyGLTF io;
+  std::string err, warn;
+  EXPECT_TRUE(io.LoadBinaryFromFile(&m, &err, &warn, model.string())) << err;
+  edit(m);
+  EXPECT_TRUE(io.WriteGltfSceneToFile(&m, path.string(), false, true, false, true));
+  return path;
+}
+
 TEST(VoxelBakeJob, UnbakeableModelsNameTheFileAndWhatIsMissing) {
   const fs::path dir = TempDir("errors");
   // Variants of the stock models, each missing one thing.
@@ -322,14 +333,7 @@ TEST(VoxelBakeJob, UnbakeableModelsNameTheFileAndWhatIsMissing) {
   ASSERT_EQ(ModelGen::GltfModelWriter::Write(renamed, (dir / "Renamed.glb").string()), "");
   ASSERT_EQ(ModelGen::GltfModelWriter::Write(ModelGen::MakeHumanoid(), (dir / "Humanoid.glb").string()), "");
   auto edited = [&](const std::string& name, const std::function<void(tinygltf::Model&)>& edit) {
-    tinygltf::Model m;
-    tinygltf::TinyGLTF io;
-    std::string err, warn;
-    EXPECT_TRUE(io.LoadBinaryFromFile(&m, &err, &warn, (dir / "Humanoid.glb").string())) << err;
-    edit(m);
-    const fs::path path = dir / (name + ".glb");
-    EXPECT_TRUE(io.WriteGltfSceneToFile(&m, path.string(), false, true, false, true));
-    return path;
+    return EditedModel(dir / "Humanoid.glb", dir / (name + ".glb"), edit);
   };
   auto prim = [](tinygltf::Model& m) -> tinygltf::Primitive& { return m.meshes[0].primitives[0]; };
   const fs::path noTexture = edited("NoTexture", [&](tinygltf::Model& m) { prim(m).material = -1; });
@@ -459,14 +463,7 @@ TEST(VoxelBakeJob, NodesAboveASkinnedMeshAndTheTextureTransformAreApplied) {
   const fs::path dir = TempDir("nodes");
   ASSERT_EQ(ModelGen::GltfModelWriter::Write(ModelGen::MakeHumanoid(), (dir / "Humanoid.glb").string()), "");
   auto edited = [&](const std::string& name, const std::function<void(tinygltf::Model&)>& edit) {
-    tinygltf::Model m;
-    tinygltf::TinyGLTF io;
-    std::string err, warn;
-    EXPECT_TRUE(io.LoadBinaryFromFile(&m, &err, &warn, (dir / "Humanoid.glb").string())) << err;
-    edit(m);
-    const fs::path path = dir / (name + ".glb");
-    EXPECT_TRUE(io.WriteGltfSceneToFile(&m, path.string(), false, true, false, true));
-    return path.string();
+    return EditedModel(dir / "Humanoid.glb", dir / (name + ".glb"), edit).string();
   };
   const std::string turned = edited("Turned", [](tinygltf::Model& m) {
     tinygltf::Node root;
