@@ -281,6 +281,23 @@ void RequireReadableExtensions(const std::string& path, bool binary) {
   }
 }
 
+// tinygltf hands an image's buffer view to the decoder without checking that the view lies inside
+// its buffer; this check runs first, and the decoding stays tinygltf's own.
+bool LoadImageInsideItsBuffer(tinygltf::Image* image, int index, std::string* err, std::string* warn, int width, int height,
+                              const unsigned char* bytes, int size, void* model) {
+  if (image->bufferView >= 0) {
+    const auto& m = *static_cast<const tinygltf::Model*>(model);
+    const tinygltf::BufferView& view = m.bufferViews[static_cast<std::size_t>(image->bufferView)];
+    const std::vector<unsigned char>& buffer = m.buffers[static_cast<std::size_t>(view.buffer)].data;
+    std::size_t end = 0;
+    if (size <= 0 || __builtin_add_overflow(view.byteOffset, view.byteLength, &end) || end > buffer.size()) {
+      if (err) *err += "image " + std::to_string(index) + " lies beyond its buffer\n";
+      return false;
+    }
+  }
+  return tinygltf::LoadImageData(image, index, err, warn, width, height, bytes, size, nullptr);
+}
+
 bool NearIdentity(const Matrix4x4& m) {
   const Matrix4x4 identity;
   for (int c = 0; c < 4; ++c)
@@ -349,6 +366,7 @@ SourceModel GltfSourceReader::Read(const std::string& path, VoxelSourceMeshForwa
   std::string error, warning;
   const bool binary = std::filesystem::path(path).extension() == ".glb";
   RequireReadableExtensions(path, binary);
+  loader.SetImageLoader(LoadImageInsideItsBuffer, &model);
   const bool loaded = binary ? loader.LoadBinaryFromFile(&model, &error, &warning, path)
                              : loader.LoadASCIIFromFile(&model, &error, &warning, path);
   if (!loaded) throw BakeError(path + ": not a readable glTF 2.0 model: " + (error.empty() ? warning : error));
