@@ -1,5 +1,6 @@
 // glTF models into the body baker: a model (text .gltf or binary .glb, told apart by the magic
 // bytes) either bakes or is refused with a BakeError; the bake is kept small by a coarse voxel.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +13,24 @@
 #include "ScratchFolder.h"
 #include "VoxelBodyBaker.h"
 #include "engine/core/Log.h"
+
+namespace {
+
+// The baker bounds a bake by memory (see SurfaceVoxelizer), not by time: a model within its
+// limits may take minutes. The fuzzer bakes only models that take a moment, and reads them all.
+bool SmallEnoughToBake(const VoxelBake::SourceModel& source, float voxelSize) {
+  if (source.Mesh.Vertices.empty() || source.Mesh.Vertices.size() > 5000) return source.Mesh.Vertices.empty();
+  engine::Vector3 lo = source.Mesh.Vertices[0], hi = lo;
+  for (const engine::Vector3& p : source.Mesh.Vertices) {
+    lo = {std::fmin(lo.x, p.x), std::fmin(lo.y, p.y), std::fmin(lo.z, p.z)};
+    hi = {std::fmax(hi.x, p.x), std::fmax(hi.y, p.y), std::fmax(hi.z, p.z)};
+  }
+  double cells = 1;
+  for (double extent : {hi.x - lo.x, hi.y - lo.y, hi.z - lo.z}) cells *= std::fabs(extent) / voxelSize + 3;
+  return cells < 200000;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   engine::Log::SetMinimumLevel(engine::LogLevel::Exception);
@@ -31,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.Static = !skinned;
     try {
       const VoxelBake::SourceModel source = VoxelBake::GltfSourceReader::Read(model.string(), settings.Forward, skinned);
-      VoxelBake::VoxelBodyBaker::Bake(source, "Fuzzed", settings);
+      if (SmallEnoughToBake(source, settings.VoxelSize)) VoxelBake::VoxelBodyBaker::Bake(source, "Fuzzed", settings);
     } catch (const VoxelBake::BakeError& e) {
       if (std::string(e.what()).find(model.string()) == std::string::npos) std::abort();  // names the file
     }
