@@ -79,9 +79,17 @@ TEST(ProgressKills, ProgressSurvivesSigkillAtAnyMoment) {
   std::mt19937 rng(2026);
   // A kill lands anywhere from the start-up to well into the second level.
   std::uniform_int_distribution<int> waitMs(20, 12000);
+  // Every few kills the game starts over in a new data folder, a new installation, so that the
+  // kills keep landing on first starts and early clears as well as on later loads.
+  constexpr int kKillsPerInstallation = 10;
   Game::SaveDataModel last{0, 0, false};
-  int clears = 0, withProgress = 0;
+  int clears = 0, withProgress = 0, seen = 0;
   for (int k = 0; k < kills; ++k) {
+    if (k % kKillsPerInstallation == 0) {
+      fs::remove_all(data / "D");
+      last = Game::SaveDataModel{0, 0, false};
+      seen = 0;
+    }
     const fs::path out = data / "out.txt";
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
@@ -111,19 +119,20 @@ TEST(ProgressKills, ProgressSurvivesSigkillAtAnyMoment) {
     const std::string text = StoredProgress(settings);
     if (text.empty()) continue;  // killed before the first save
     ++withProgress;
+    ++seen;
     Game::SaveDataModel now;
     std::string error;
     ASSERT_TRUE(engine::JsonRecord::Read(text, now, error)) << "kill " << k << ": " << text << ": " << error;
     for (const char* member : {"\"LevelIndex\"", "\"ClearedLevelNum\"", "\"SeMuted\""})
       ASSERT_NE(text.find(member), std::string::npos) << "kill " << k << ": half a record: " << text;
     ASSERT_GE(now.ClearedLevelNum, last.ClearedLevelNum) << "kill " << k << ": progress went back: " << text;
-    if (now.ClearedLevelNum == last.ClearedLevelNum && withProgress > 1) {
+    if (now.ClearedLevelNum == last.ClearedLevelNum && seen > 1) {
       ASSERT_EQ(now.LevelIndex, last.LevelIndex) << "kill " << k << ": the index moved without a clear: " << text;
     }
     last = now;
   }
-  std::printf("kills=%d with_progress=%d levels_finished_before_kills=%d cleared_num=%d level_index=%d\n", kills, withProgress,
-              clears, last.ClearedLevelNum, last.LevelIndex);
+  std::printf("kills=%d installations=%d with_progress=%d levels_finished_before_kills=%d\n", kills,
+              (kills + kKillsPerInstallation - 1) / kKillsPerInstallation, withProgress, clears);
   fs::remove_all(data);
 }
 
