@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -62,7 +63,12 @@ class AccessorView {
   }
   std::size_t Count() const { return _count; }
   int Components() const { return _components; }
-  bool IsInteger() const { return _componentType != TINYGLTF_COMPONENT_TYPE_FLOAT; }
+  // Unsigned whole numbers, read as they are: what glTF allows for indices and joints.
+  bool IsUnsignedWhole() const {
+    return !_normalized && (_componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE ||
+                            _componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT ||
+                            _componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT);
+  }
 
   double Get(std::size_t element, int component) const {
     const unsigned char* p = _data + element * _stride + static_cast<std::size_t>(component * _componentSize);
@@ -427,6 +433,8 @@ SourceModel GltfSourceReader::Read(const std::string& path, VoxelSourceMeshForwa
       if (uvs.Count() != positions.Count() || uvs.Components() != 2) throw BakeError(path + ": " + where + " " + texCoord + " does not match its vertices");
       const std::size_t base = source.Mesh.Vertices.size();
       const std::size_t count = positions.Count();
+      if (count > static_cast<std::size_t>(std::numeric_limits<int>::max()) - base)
+        throw BakeError(path + ": more vertices than a body can hold");
       const Matrix4x4 toModel = source.Skinned ? Matrix4x4{} : instance.World;
       for (std::size_t i = 0; i < count; ++i) {
         const Vector3 p{float(positions.Get(i, 0)), float(positions.Get(i, 1)), float(positions.Get(i, 2))};
@@ -450,7 +458,7 @@ SourceModel GltfSourceReader::Read(const std::string& path, VoxelSourceMeshForwa
         const AccessorView joints(model, attribute("JOINTS_0"), where + " JOINTS_0", path);
         const AccessorView weights(model, attribute("WEIGHTS_0"), where + " WEIGHTS_0", path);
         if (joints.Count() != count || weights.Count() != count || joints.Components() != 4 || weights.Components() != 4 ||
-            !joints.IsInteger()) {
+            !joints.IsUnsignedWhole()) {
           throw BakeError(path + ": " + where + " skin weights do not match its vertices");
         }
         const std::size_t jointCount = model.skins[skinIndex].joints.size();
@@ -471,7 +479,7 @@ SourceModel GltfSourceReader::Read(const std::string& path, VoxelSourceMeshForwa
       }
       if (primitive.indices >= 0) {
         const AccessorView indices(model, primitive.indices, where + " indices", path);
-        if (indices.Count() % 3 != 0 || !indices.IsInteger()) throw BakeError(path + ": " + where + " indices are not whole triangles");
+        if (indices.Count() % 3 != 0 || !indices.IsUnsignedWhole()) throw BakeError(path + ": " + where + " indices are not whole triangles");
         for (std::size_t i = 0; i < indices.Count(); ++i) {
           const double index = indices.Get(i, 0);
           if (index >= double(count)) throw BakeError(path + ": " + where + " has a triangle index beyond its vertices");
