@@ -359,6 +359,9 @@ TEST(VoxelBakeJob, UnbakeableModelsNameTheFileAndWhatIsMissing) {
   const fs::path hugeNode = edited("HugeNode", [&](tinygltf::Model& m) {
     m.nodes[m.scenes[0].nodes[0]].translation = {0, 1e300, 0};  // JSON has no NaN; this is infinite as a float
   });
+  const fs::path signedIndices = edited("SignedIndices", [&](tinygltf::Model& m) {
+    m.accessors[prim(m).indices].componentType = TINYGLTF_COMPONENT_TYPE_SHORT;
+  });
   const fs::path draco = edited("Draco", [&](tinygltf::Model& m) {
     m.extensionsUsed.push_back("KHR_draco_mesh_compression");
     m.extensionsRequired.push_back("KHR_draco_mesh_compression");
@@ -391,6 +394,7 @@ TEST(VoxelBakeJob, UnbakeableModelsNameTheFileAndWhatIsMissing) {
       {nanVertex, false, "POSITION holds a value that is not a finite number"},
       {farVertex, false, "too far for voxel size"},
       {hugeNode, false, "has a transform that is not finite"},
+      {signedIndices, false, "indices are not whole triangles"},
       {draco, false, "compressed (KHR_draco_mesh_compression), which voxel-bake does not read"},
       {unknownExtension, false, "requires the glTF extension EXT_made_up"},
       {secondUvSet, false, "no texture coordinates (TEXCOORD_1"},
