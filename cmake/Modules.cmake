@@ -9,6 +9,13 @@ if(CRUMBLE_SANITIZE)
   target_compile_options(crumble_sanitize INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(crumble_sanitize INTERFACE -fsanitize=address,undefined)
 endif()
+# A fuzzing build gives libFuzzer its coverage in every library; only the fuzz targets link it.
+# clang 14 cannot emit UBSan's function-type check together with coverage for coroutines
+# ("Cannot represent a difference across sections"), so that one check is left out.
+if(CRUMBLE_FUZZ)
+  target_compile_options(crumble_sanitize INTERFACE -fsanitize=fuzzer-no-link -fno-sanitize=function)
+  target_compile_options(crumble_warnings INTERFACE -Wno-error)
+endif()
 
 # crumble_library(<target> [DEPS public targets...] [PRIVATE_DEPS targets...])
 # Builds every .cpp of the calling folder into a static library; includes are rooted at src/.

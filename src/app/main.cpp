@@ -10,7 +10,9 @@
 #include "ContentTypes.h"
 #include "engine/app/CommandLine.h"
 #include "engine/app/FrameLoop.h"
+#include "engine/app/RunStats.h"
 #include "engine/app/Sandbox.h"
+#include "engine/app/StopSignal.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/ContentCheck.h"
 #include "engine/audio/AudioSystem.h"
@@ -61,6 +63,7 @@ bool ReachedEnd(const engine::CommandLine& cl, const engine::FrameLoop& loop) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  engine::StopSignal::Install();
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto parsed = engine::CommandLine::Parse(args, error);
@@ -170,7 +173,8 @@ int main(int argc, char** argv) {
   loop.SetInputSource(windowInput ? static_cast<engine::InputSource*>(windowInput.get()) : pointer);
   loop.SetPresenter(presenter);
   auto lastFrame = std::chrono::steady_clock::now();
-  while (!ReachedEnd(cl, loop) && !sandbox->Finished() && !loop.QuitRequested()) {
+  double nextStats = cl.statsEvery.value_or(0.0);
+  while (!ReachedEnd(cl, loop) && !sandbox->Finished() && !loop.QuitRequested() && !engine::StopSignal::Received()) {
     float dt = kHeadlessFrameTime;
     if (window) {  // a window runs on the wall clock
       auto now = std::chrono::steady_clock::now();
@@ -178,11 +182,16 @@ int main(int argc, char** argv) {
       lastFrame = now;
     }
     loop.RunFrame(dt);
+    if (cl.statsEvery && loop.unscaledElapsed() + 1e-9 >= nextStats) {
+      engine::Log::Info(engine::RunStatsLine(scene, loop.unscaledElapsed()));
+      nextStats += *cl.statsEvery;
+    }
     if (capture && (capture->failed() || (capture->finished() && !cl.frames && !cl.seconds))) break;
     // A run without an end condition needs one when nobody can close a window.
     if (headless && !cl.frames && !cl.seconds && loop.framesRun() >= 60 * 60 * 10) break;
   }
   sandbox->Finish();
+  if (engine::StopSignal::Received()) return engine::StopSignal::ExitCode();
   if (capture && (capture->failed() || (!cl.screenshotFile.empty() && !capture->finished() && cl.recordDir.empty()))) {
     if (!capture->failed()) std::fprintf(stderr, "crumbleduel: the run ended before the screenshot time\n");
     return kExitFailure;

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/Assets.h"
+#include "engine/core/JsonParse.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 
@@ -64,11 +65,13 @@ AdKeysPrototype::AdKeysPrototype(engine::Scene* scene) {
 }
 
 bool AdKeysPrototype::ReadFromText(const std::string& text, const std::string& sourceName) {
-  auto doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
-    engine::Log::Error("[AdKeysPrototype] " + sourceName + ": not a JSON object");
+  std::string why;
+  std::optional<nlohmann::json> parsed = engine::ParseJson(text, why);
+  if (!parsed || !parsed->is_object()) {
+    engine::Log::Error("[AdKeysPrototype] " + sourceName + ": not a JSON object" + (parsed ? "" : " (" + why + ")"));
     return false;
   }
+  const nlohmann::json& doc = *parsed;
   bool ok = true;
   for (int k = 0; k < kKeyCount; ++k) {
     auto it = doc.find(kNames[k]);

@@ -29,15 +29,18 @@ void CpiTestKit::OnDestroy() {
 
 void CpiTestKit::EnsureStarted() {
   if (state != State::NotStarted) return;
-  std::string stored = engine::StoredSettings::Shared().GetString(kStorageKey);
+  engine::StoredSettings& settings = engine::StoredSettings::Shared();
+  std::string stored = settings.GetString(kStorageKey);
   engine::Log::Info(std::string("[CpiTestKit] ") + kStorageKey + ": " + stored);
   if (!stored.empty()) {
     SaveData record;
     std::string error;
-    if (engine::JsonRecord::Read(stored, record, error))
+    if (engine::JsonRecord::Read(stored, record, error)) {
       saveData = std::make_unique<SaveData>(record);
-    else
-      engine::Log::Error("[CpiTestKit] stored record unreadable, starting afresh: " + error);
+    } else {
+      const std::string aside = settings.KeepAside(kStorageKey, stored);
+      engine::Log::Error("[CpiTestKit] stored record unreadable, starting afresh: " + error + "; kept under '" + aside + "'");
+    }
   }
   const bool firstOpen = !saveData;
   if (firstOpen) saveData = std::make_unique<SaveData>();

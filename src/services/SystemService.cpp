@@ -126,12 +126,17 @@ void SystemService::ManualStart(AbTestEntries abTestEntries, std::function<void(
                                                         sdks.attribution());
 
   const float defaultDpi = resolutionSettings.defaultRenderDpi;
-  std::string stored = engine::StoredSettings::Shared().GetString(saveDataStorageKey);
+  engine::StoredSettings& settings = engine::StoredSettings::Shared();
+  std::string stored = settings.GetString(saveDataStorageKey);
   Log::Info("[SystemService.ManualStart] " + std::string(saveDataStorageKey) + ": " + stored);
   if (!stored.empty()) {
     std::string error;
     saveData = SaveData::FromJson(stored, error);
-    if (!saveData) Log::Error("[SystemService.ManualStart] stored record unreadable, starting afresh: " + error);
+    if (!saveData) {
+      const std::string aside = settings.KeepAside(saveDataStorageKey, stored);
+      Log::Error("[SystemService.ManualStart] stored record unreadable, starting afresh: " + error + "; kept under '" +
+                 aside + "'");
+    }
   }
   if (!saveData) {
     saveData = SaveData(defaultDpi);

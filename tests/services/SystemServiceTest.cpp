@@ -65,14 +65,26 @@ TEST(SystemService, LaterLaunchKeepsGroupsAndUnreadableRecordStartsAfresh) {
     s.Start();
     EXPECT_EQ(StoredRecord(), first);
   }
-  {
-    ServiceScene s;
-    engine::StoredSettings::Shared().SetString(SystemService::saveDataStorageKey, "{not json");
+}
+
+TEST(SystemService, EveryUnreadableRecordIsKeptAsideInItsOwnCopyAndAFreshOneStarts) {
+  TempData keep;
+  const std::string key = SystemService::saveDataStorageKey;
+  const std::string aside = key + engine::StoredSettings::kUnreadableSuffix;
+  // Bad syntax, a number the parser cannot hold, a member of the wrong type.
+  const char* texts[] = {"{not json", R"({"totalPlayTime":1e400,"firstOpenTime":"2024"})", R"({"msaa":"four"})"};
+  for (const char* text : texts) {
+    ServiceScene s(ServiceScene::FastSettings(), true, keep.path());
+    engine::StoredSettings::Shared().SetString(key, text);
     s.Start();
     auto stored = nlohmann::json::parse(StoredRecord());
-    EXPECT_TRUE(stored["testGroupAssigned"].get<bool>());
-    EXPECT_EQ(stored["testGroupValues"].size(), 5u);
+    EXPECT_TRUE(stored["testGroupAssigned"].get<bool>()) << text;
+    EXPECT_EQ(stored["testGroupValues"].size(), 5u) << text;
   }
+  engine::StoredSettings& settings = engine::StoredSettings::Shared();
+  EXPECT_EQ(settings.GetString(aside), texts[0]);
+  EXPECT_EQ(settings.GetString(aside + "-2"), texts[1]);
+  EXPECT_EQ(settings.GetString(aside + "-3"), texts[2]);
 }
 
 TEST(SystemService, EntryWithoutValuesIsSkippedAndLaterEntriesKeepTheirIndex) {

@@ -77,32 +77,47 @@ D3 ClosestPointWeights(D3 p, D3 a, D3 b, D3 c) {
 }
 
 constexpr std::uint8_t OUTSIDE_UNKNOWN = 0, SURFACE = 1, OUTSIDE = 2, INSIDE = 3;
-constexpr std::int64_t MAX_CELLS = 64ll * 1024 * 1024;
+// Bytes the grid holds per cell: its state, the nearest distance and the texture coordinate.
+constexpr std::int64_t BYTES_PER_CELL = sizeof(std::uint8_t) + sizeof(double) + sizeof(engine::Vector2);
+// Cube coordinates are ints, and each axis of the grid is kept well inside them.
+constexpr double MAX_CELL_COORDINATE = 1 << 24;
 
 }  // namespace
 
 std::vector<MeshVoxelization::Voxel> SurfaceVoxelizer::Voxelize(const std::vector<engine::Vector3>& positions,
                                                                 const std::vector<engine::Vector2>& uvs,
-                                                                const std::vector<int>& triangles, float voxelSize) {
-  if (!(voxelSize > 0)) throw BakeError("the voxel size must be above 0");
+                                                                const std::vector<int>& triangles, float voxelSize,
+                                                                const std::string& file) {
+  if (!(voxelSize > 0) || !std::isfinite(voxelSize)) throw BakeError(file + ": the voxel size must be a finite number above 0");
   if (positions.empty() || triangles.size() < 3) return {};
-  if (uvs.size() != positions.size()) throw BakeError("every vertex needs a texture coordinate");
+  if (uvs.size() != positions.size()) throw BakeError(file + ": every vertex needs a texture coordinate");
   for (int i : triangles) {
-    if (i < 0 || static_cast<std::size_t>(i) >= positions.size()) throw BakeError("a triangle refers to a missing vertex");
+    if (i < 0 || static_cast<std::size_t>(i) >= positions.size()) throw BakeError(file + ": a triangle refers to a missing vertex");
   }
   const double s = voxelSize;
   D3 lo = ToD3(positions[0]), hi = lo;
   for (const engine::Vector3& p : positions) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) throw BakeError(file + ": a vertex is not at a finite position");
     lo = {std::fmin(lo.x, p.x), std::fmin(lo.y, p.y), std::fmin(lo.z, p.z)};
     hi = {std::fmax(hi.x, p.x), std::fmax(hi.y, p.y), std::fmax(hi.z, p.z)};
+  }
+  for (const engine::Vector2& uv : uvs)
+    if (!std::isfinite(uv.x) || !std::isfinite(uv.y)) throw BakeError(file + ": a texture coordinate is not a finite number");
+  // Checked in doubles before any cube coordinate becomes an int.
+  for (double v : {lo.x, lo.y, lo.z, hi.x, hi.y, hi.z}) {
+    if (std::fabs(v / s) > MAX_CELL_COORDINATE)
+      throw BakeError(engine::Str(file, ": a vertex lies ", std::fabs(v), " m from the origin, too far for voxel size ", voxelSize,
+                                  " (more than ", static_cast<long long>(MAX_CELL_COORDINATE), " voxels)"));
   }
   auto cellOf = [&](double v) { return static_cast<int>(std::floor(v / s + 0.5)); };
   // One empty cell of margin all round lets the outside flood reach around the model.
   const int x0 = cellOf(lo.x) - 1, y0 = cellOf(lo.y) - 1, z0 = cellOf(lo.z) - 1;
   const std::int64_t nx = cellOf(hi.x) + 2 - x0, ny = cellOf(hi.y) + 2 - y0, nz = cellOf(hi.z) + 2 - z0;
-  if (nx * ny * nz > MAX_CELLS) {
-    throw BakeError(engine::Str("voxel size ", voxelSize, " gives a grid of ", static_cast<long long>(nx), " x ",
-                                static_cast<long long>(ny), " x ", static_cast<long long>(nz), " cells; choose a larger one"));
+  const double cells = static_cast<double>(nx) * static_cast<double>(ny) * static_cast<double>(nz);
+  if (cells > static_cast<double>(MAX_GRID_BYTES / BYTES_PER_CELL)) {
+    throw BakeError(engine::Str(file, ": voxel size ", voxelSize, " gives a grid of ", static_cast<long long>(nx), " x ",
+                                static_cast<long long>(ny), " x ", static_cast<long long>(nz), " cells, more than the ",
+                                static_cast<long long>(MAX_GRID_BYTES / BYTES_PER_CELL), " a bake may use; choose a larger one"));
   }
   auto index = [&](std::int64_t x, std::int64_t y, std::int64_t z) { return (x * ny + y) * nz + z; };
   const std::size_t cellCount = static_cast<std::size_t>(nx * ny * nz);
@@ -174,7 +189,15 @@ std::vector<MeshVoxelization::Voxel> SurfaceVoxelizer::Voxelize(const std::vecto
     }
   }
 
+  // The rest of a bake costs memory per voxel: refuse before building them.
+  std::int64_t filled = 0;
+  for (std::uint8_t cell : state) filled += cell == SURFACE || cell == INSIDE;
+  if (filled > MAX_VOXELS) {
+    throw BakeError(engine::Str(file, ": voxel size ", voxelSize, " gives ", static_cast<long long>(filled), " voxels, more than the ",
+                                static_cast<long long>(MAX_VOXELS), " a bake may hold; choose a larger one"));
+  }
   std::vector<MeshVoxelization::Voxel> voxels;
+  voxels.reserve(static_cast<std::size_t>(filled));
   for (std::int64_t x = 0; x < nx; ++x) {
     for (std::int64_t y = 0; y < ny; ++y) {
       for (std::int64_t z = 0; z < nz; ++z) {

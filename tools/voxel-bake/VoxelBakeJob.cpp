@@ -23,13 +23,30 @@ BakeSummary VoxelBakeJob::Run(const BakeRequest& request) {
   const SourceModel source = GltfSourceReader::Read(request.ModelPath, request.Settings.Forward, !request.Settings.Static);
   const MeshVoxelization::VoxelBodyData body = VoxelBodyBaker::Bake(source, request.Name, request.Settings);
 
-  const std::string error = MeshVoxelization::VoxelBodyFile::Save(body, request.OutDir);
-  if (!error.empty()) throw BakeError(error);
-  const std::string texture = (std::filesystem::path(request.OutDir) / body.Texture).string();
-  if (!stbi_write_png(texture.c_str(), source.TextureWidth, source.TextureHeight, 4, source.TexturePixels.data(),
+  // The texture is written under a temporary name too and renamed once the body is in place, so
+  // a failed bake leaves the three files of an earlier one as they were.
+  std::error_code ec;
+  std::filesystem::create_directories(request.OutDir, ec);
+  const std::filesystem::path texture = std::filesystem::path(request.OutDir) / body.Texture;
+  const std::filesystem::path partial = MeshVoxelization::VoxelBodyFile::PartialName(texture);
+  if (!stbi_write_png(partial.string().c_str(), source.TextureWidth, source.TextureHeight, 4, source.TexturePixels.data(),
                       source.TextureWidth * 4)) {
-    throw BakeError("cannot write " + texture);
+    std::filesystem::remove(partial, ec);
+    throw BakeError("cannot write " + texture.string());
   }
+  std::string error;
+  try {
+    error = MeshVoxelization::VoxelBodyFile::Save(body, request.OutDir);
+  } catch (...) {
+    std::filesystem::remove(partial, ec);
+    throw;
+  }
+  if (!error.empty()) {
+    std::filesystem::remove(partial, ec);
+    throw BakeError(error);
+  }
+  std::filesystem::rename(partial, texture, ec);
+  if (ec) throw BakeError("cannot write " + texture.string() + ": " + ec.message());
 
   BakeSummary summary;
   summary.Name = body.Name;

@@ -172,7 +172,7 @@ VoxelBodyData VoxelBodyBaker::Bake(const SourceModel& source, const std::string&
     mesh = source.Mesh;
   }
 
-  const std::vector<Voxel> voxels = SurfaceVoxelizer::Voxelize(mesh.Vertices, mesh.Uv, mesh.Triangles, s);
+  const std::vector<Voxel> voxels = SurfaceVoxelizer::Voxelize(mesh.Vertices, mesh.Uv, mesh.Triangles, s, file);
   if (voxels.empty()) throw BakeError(engine::Str(file, ": the model gives no voxels at voxel size ", s));
 
   // Each voxel follows the bone of its closest vertex.

@@ -1,7 +1,10 @@
 // voxel-bake: turns a glTF model into a destructible voxel body template.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
+#include <new>
 #include <string>
 
 #include "BakeError.h"
@@ -51,6 +54,8 @@ bool ParseInt(const char* text, int& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The tool prints one line per body; the voxel library's progress notes stay out of it.
+  engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
   VoxelBake::BakeRequest request;
   request.OutDir = "content/DestructibleVoxelMeshes";
   std::string model;
@@ -71,7 +76,9 @@ int main(int argc, char** argv) {
       else if (arg == "--name") request.Name = v;
       else if (arg == "--source") request.Settings.Source = v;
       else if (arg == "--voxel-size") {
-        if (!ParseFloat(value, request.Settings.VoxelSize) || !(request.Settings.VoxelSize > 0)) return Usage("--voxel-size must be a number above 0");
+        if (!ParseFloat(value, request.Settings.VoxelSize) || !(request.Settings.VoxelSize > 0) ||
+            !std::isfinite(request.Settings.VoxelSize))
+          return Usage("--voxel-size must be a finite number above 0");
       } else if (arg == "--part-size") {
         if (!ParseInt(value, request.Settings.PartSize) || request.Settings.PartSize < 1 || request.Settings.PartSize > 16) {
           return Usage("--part-size must be a whole number from 1 to 16");
@@ -103,6 +110,13 @@ int main(int argc, char** argv) {
     std::printf("voxel-bake: %s\n", summary.Line().c_str());
   } catch (const VoxelBake::BakeError& e) {
     std::fprintf(stderr, "voxel-bake: %s\n", e.what());
+    return 1;
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "voxel-bake: %s: out of memory while baking\n", model.c_str());
+    return 1;
+  } catch (const std::exception& e) {
+    // A library's own failure (the glTF reader, the file system) still names the model.
+    std::fprintf(stderr, "voxel-bake: %s: %s\n", model.c_str(), e.what());
     return 1;
   }
   return 0;

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/core/JsonParse.h"
+
 namespace engine {
 
 namespace {
@@ -97,11 +99,10 @@ class Reader {
 };
 
 json ParseText(std::string_view text, const Reader& reader) {
-  try {
-    return json::parse(text.begin(), text.end());
-  } catch (const json::parse_error& e) {
-    reader.Fail("", std::string("not valid JSON (") + e.what() + ")");
-  }
+  std::string error;
+  std::optional<json> doc = ParseJson(text, error);
+  if (!doc) reader.Fail("", "not valid JSON (" + error + ")");
+  return std::move(*doc);
 }
 
 std::string ReadFile(const std::filesystem::path& file, const Reader& reader) {

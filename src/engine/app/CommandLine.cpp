@@ -23,7 +23,7 @@ std::string CommandLine::Usage() {
          "                   [--seconds S | --frames N] [--autoplay] [--input-script FILE]\n"
          "                   [--screenshot FILE --at S] [--record DIR --fps F] [--sandbox NAME]\n"
          "                   [--opponents N] [--opponent TEMPLATE] [--break-force F] [--log-file FILE]\n"
-         "                   [--levels N] [--failures N]\n"
+         "                   [--levels N] [--failures N] [--stats-every S]\n"
          "                   [--sdk-settings FILE] [--offline] [--verbose] [--help]\n"
          "       crumbleduel --check-content [DIR]\n";
 }
@@ -70,6 +70,7 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       {"--opponents", number(cl.opponents)},
       {"--opponent", text(cl.opponent)},
       {"--break-force", optionalNumber(cl.breakForce)},
+      {"--stats-every", optionalNumber(cl.statsEvery)},
       {"--levels", optionalNumber(cl.levels)},
       {"--failures", number(cl.failures)},
   };
@@ -103,29 +104,32 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
     error = "--seconds and --frames exclude each other";
     return std::nullopt;
   }
-  if (cl.seconds && (!std::isfinite(*cl.seconds) || *cl.seconds < 0)) {
-    error = "flag --seconds: must be a non-negative number";
-    return std::nullopt;
+  // Values that parse but make no sense; nan and inf parse as numbers, so each check is written
+  // to fail for them.
+  const struct {
+    bool bad;
+    const char* message;
+  } refusals[] = {
+      {cl.seconds && !(std::isfinite(*cl.seconds) && *cl.seconds >= 0), "flag --seconds: must be a non-negative number"},
+      {cl.frames && *cl.frames < 1, "flag --frames: must be 1 or more"},
+      {cl.level && *cl.level < 0, "flag --level: must be a level index, 0 or more"},
+      {!(std::isfinite(cl.screenshotAt) && cl.screenshotAt >= 0), "flag --at: must be a non-negative number of seconds"},
+      {!(std::isfinite(cl.recordFps) && cl.recordFps > 0), "flag --fps: must be a number above 0"},
+      {cl.breakForce && !(*cl.breakForce >= 0), "flag --break-force: must be 0 or more"},
+      {cl.statsEvery && !(std::isfinite(*cl.statsEvery) && *cl.statsEvery > 0), "flag --stats-every: must be a number of seconds above 0"},
+      {cl.levels && *cl.levels < 1, "flag --levels: must be at least 1"},
+      {cl.failures < 0, "flag --failures: must not be negative"},
+      {cl.opponents < 1 || cl.opponents > 3, "flag --opponents: must be 1 to 3"},
+  };
+  for (const auto& r : refusals) {
+    if (r.bad) {
+      error = r.message;
+      return std::nullopt;
+    }
   }
   if (!cl.screenshotFile.empty() && !hasAt) cl.screenshotAt = 0.0;
   if (hasAt && cl.screenshotFile.empty()) {
     error = "flag --at needs --screenshot FILE";
-    return std::nullopt;
-  }
-  if (cl.recordFps <= 0) {
-    error = "flag --fps: must be above 0";
-    return std::nullopt;
-  }
-  if (cl.levels && *cl.levels < 1) {
-    error = "flag --levels: must be at least 1";
-    return std::nullopt;
-  }
-  if (cl.failures < 0) {
-    error = "flag --failures: must not be negative";
-    return std::nullopt;
-  }
-  if (cl.opponents < 1 || cl.opponents > 3) {
-    error = "flag --opponents: must be 1 to 3";
     return std::nullopt;
   }
   return cl;

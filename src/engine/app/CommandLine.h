@@ -31,6 +31,7 @@ struct CommandLine {
   int failures = 0;           // the game starts as after this many failures in a row
   std::string opponent;  // template of the duel's opponents; empty: the scene's own
   std::optional<float> breakForce;
+  std::optional<double> statsEvery;  // seconds of game time between two "[RunStats]" lines
   bool help = false;
   // --check-content [DIR]: check the content below DIR (default: the content root) and exit.
   bool checkContent = false;

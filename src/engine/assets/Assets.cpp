@@ -5,6 +5,7 @@
 
 #include "engine/assets/FieldCodec.h"
 #include "engine/assets/TemplateBuilder.h"
+#include "engine/core/JsonParse.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 
@@ -57,14 +58,15 @@ std::shared_ptr<const Json> Assets::LoadJson(std::string_view resourcePath) {
   if (auto it = jsonCache_.find(key); it != jsonCache_.end()) return it->second;
   auto text = LoadText(resourcePath, ".json");
   if (!text) return nullptr;
-  try {
-    auto doc = std::make_shared<const Json>(Json::parse(*text, nullptr, true, true));
-    jsonCache_[key] = doc;
-    return doc;
-  } catch (const nlohmann::json::parse_error& e) {
-    Report(FileName(resourcePath, ".json") + ": malformed JSON: " + e.what());
+  std::string error;
+  std::optional<Json> parsed = ParseJson<Json>(*text, error, JsonComments::Allowed);
+  if (!parsed) {
+    Report(FileName(resourcePath, ".json") + ": malformed JSON: " + error);
     return nullptr;
   }
+  auto doc = std::make_shared<const Json>(std::move(*parsed));
+  jsonCache_[key] = doc;
+  return doc;
 }
 
 GameObject* Assets::InstantiateDocument(const Json& doc, const std::string& sourceName, Transform* parent) {
@@ -87,13 +89,13 @@ GameObject* Assets::Instantiate(std::string_view resourcePath, Transform* parent
 }
 
 GameObject* Assets::InstantiateFromText(std::string_view jsonText, std::string_view sourceName, Transform* parent) {
-  try {
-    Json doc = Json::parse(jsonText, nullptr, true, true);
-    return InstantiateDocument(doc, std::string(sourceName), parent);
-  } catch (const nlohmann::json::parse_error& e) {
-    Report(std::string(sourceName) + ": malformed JSON: " + e.what());
+  std::string error;
+  std::optional<Json> doc = ParseJson<Json>(jsonText, error, JsonComments::Allowed);
+  if (!doc) {
+    Report(std::string(sourceName) + ": malformed JSON: " + error);
     return nullptr;
   }
+  return InstantiateDocument(*doc, std::string(sourceName), parent);
 }
 
 bool Assets::ReadData(std::string_view resourcePath, std::type_index type, void* record) {
@@ -110,15 +112,13 @@ bool Assets::ReadData(std::string_view resourcePath, std::type_index type, void*
 bool Assets::ReadRecordFromText(std::string_view jsonText, std::string_view sourceName, std::type_index type, void* record) {
   const TypeInfo* info = TypeRegistry::Global().Find(type);
   if (!info) return Report(std::string(sourceName) + ": record type not registered: " + type.name());
-  try {
-    Json doc = Json::parse(jsonText, nullptr, true, true);
-    ReadContext ctx{std::string(sourceName)};
-    ctx.assets = this;
-    if (!ReadRecordFields(*info, record, doc, ctx)) return Report(ctx.error());
-    return true;
-  } catch (const nlohmann::json::parse_error& e) {
-    return Report(std::string(sourceName) + ": malformed JSON: " + e.what());
-  }
+  std::string error;
+  std::optional<Json> doc = ParseJson<Json>(jsonText, error, JsonComments::Allowed);
+  if (!doc) return Report(std::string(sourceName) + ": malformed JSON: " + error);
+  ReadContext ctx{std::string(sourceName)};
+  ctx.assets = this;
+  if (!ReadRecordFields(*info, record, *doc, ctx)) return Report(ctx.error());
+  return true;
 }
 
 namespace {

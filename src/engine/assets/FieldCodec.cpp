@@ -140,11 +140,14 @@ bool FieldCodec<AnimationCurve>::Read(const Json& v, AnimationCurve& out, ReadCo
       if (!detail::ReadFloats(k, f, 2, ctx)) return false;
       key.time = f[0];
       key.value = f[1];
-    } else if (k.is_object() && k.contains("time") && k.contains("value") && k["time"].is_number() && k["value"].is_number()) {
-      key.time = k["time"].get<float>();
-      key.value = k["value"].get<float>();
-      key.inTangent = k.value("inTangent", 0.0f);
-      key.outTangent = k.value("outTangent", 0.0f);
+    } else if (k.is_object() && k.contains("time") && k.contains("value") && detail::FitNumber(k["time"], key.time) &&
+               detail::FitNumber(k["value"], key.value)) {
+      for (auto [name, tangent] : {std::pair{"inTangent", &key.inTangent}, std::pair{"outTangent", &key.outTangent}}) {
+        if (k.contains(name) && !detail::FitNumber(k[name], *tangent)) {
+          ReadContext::Scope t(ctx, name);
+          return ctx.Fail("expected a number");
+        }
+      }
     } else {
       return ctx.Fail("expected [time, value] or {\"time\", \"value\"}");
     }

@@ -2,8 +2,10 @@
 // Reading authored values from JSON into C++ fields. Included only by the files that register
 // types (it pulls in the whole JSON library).
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -42,12 +44,36 @@ template <class T, class = void>
 struct FieldCodec;
 
 namespace detail {
+// A JSON number that the field's type holds: a whole number in its range, or a finite number
+// within a float's or double's range. False leaves `out` alone.
+template <class T>
+bool FitNumber(const Json& v, T& out) {
+  if constexpr (std::is_integral_v<T>) {
+    if (v.is_number_unsigned()) {
+      if (v.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) return false;
+      out = static_cast<T>(v.get<std::uint64_t>());
+      return true;
+    }
+    if (!v.is_number_integer()) return false;
+    const std::int64_t i = v.get<std::int64_t>();
+    const bool fits = i < 0 ? std::is_signed_v<T> && i >= static_cast<std::int64_t>(std::numeric_limits<T>::min())
+                            : static_cast<std::uint64_t>(i) <= static_cast<std::uint64_t>(std::numeric_limits<T>::max());
+    if (!fits) return false;
+    out = static_cast<T>(i);
+    return true;
+  } else {
+    if (!v.is_number()) return false;
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max())) return false;
+    out = static_cast<T>(d);
+    return true;
+  }
+}
+
 inline bool ReadFloats(const Json& v, float* out, std::size_t n, ReadContext& ctx) {
   if (!v.is_array() || v.size() != n) return ctx.Fail("expected an array of " + std::to_string(n) + " numbers");
-  for (std::size_t i = 0; i < n; ++i) {
-    if (!v[i].is_number()) return ctx.Fail("expected an array of " + std::to_string(n) + " numbers");
-    out[i] = v[i].get<float>();
-  }
+  for (std::size_t i = 0; i < n; ++i)
+    if (!FitNumber(v[i], out[i])) return ctx.Fail("expected an array of " + std::to_string(n) + " numbers");
   return true;
 }
 template <class T>
@@ -78,17 +104,16 @@ struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v
   static bool Read(const Json& v, T& out, ReadContext& ctx) {
     if constexpr (std::is_integral_v<T>) {
       if (!v.is_number_integer()) return ctx.Fail("expected a whole number");
+      if (!detail::FitNumber(v, out)) return ctx.Fail("whole number out of range: " + v.dump());
     } else {
-      if (!v.is_number()) {
-        // Infinity has no JSON spelling; content writes it as text.
-        if (v.is_string() && (v == "Infinity" || v == "-Infinity")) {
-          out = v == "Infinity" ? std::numeric_limits<T>::infinity() : -std::numeric_limits<T>::infinity();
-          return true;
-        }
-        return ctx.Fail("expected a number");
+      // Infinity has no JSON spelling; content writes it as text.
+      if (v.is_string() && (v == "Infinity" || v == "-Infinity")) {
+        out = v == "Infinity" ? std::numeric_limits<T>::infinity() : -std::numeric_limits<T>::infinity();
+        return true;
       }
+      if (!v.is_number()) return ctx.Fail("expected a number");
+      if (!detail::FitNumber(v, out)) return ctx.Fail("number out of range: " + v.dump());
     }
-    out = v.get<T>();
     return true;
   }
 };
@@ -117,9 +142,11 @@ struct FieldCodec<Vector4> {
 template <>
 struct FieldCodec<Vector3Int> {
   static bool Read(const Json& v, Vector3Int& out, ReadContext& ctx) {
-    if (!v.is_array() || v.size() != 3 || !v[0].is_number_integer() || !v[1].is_number_integer() || !v[2].is_number_integer())
+    int c[3];
+    if (!v.is_array() || v.size() != 3 || !detail::FitNumber(v[0], c[0]) || !detail::FitNumber(v[1], c[1]) ||
+        !detail::FitNumber(v[2], c[2]))
       return ctx.Fail("expected an array of 3 whole numbers");
-    out = {v[0].get<int>(), v[1].get<int>(), v[2].get<int>()};
+    out = {c[0], c[1], c[2]};
     return true;
   }
 };
@@ -212,7 +239,9 @@ template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static bool Read(const Json& v, E& out, ReadContext& ctx) {
     if (v.is_number_integer()) {
-      out = static_cast<E>(v.get<long long>());
+      std::underlying_type_t<E> n{};
+      if (!detail::FitNumber(v, n)) return ctx.Fail("number out of range: " + v.dump());
+      out = static_cast<E>(n);
       return true;
     }
     const auto* names = TypeRegistry::Global().FindEnum(std::type_index(typeid(E)));

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -40,6 +41,11 @@ std::string Quoted(std::string_view word) { return "'" + std::string(word) + "'"
 }  // namespace
 
 std::unique_ptr<ScriptedInputSource> ScriptedInputSource::Load(const std::string& path, std::string& error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {  // a folder opens as a stream that reads nothing
+    error = "input script " + path + ": is a folder, not a file";
+    return nullptr;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = "input script " + path + ": cannot open (" + std::strerror(errno) + ")";

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/JsonParse.h"
+
 namespace engine {
 
 namespace {
@@ -69,8 +71,10 @@ bool PhysicsLayers::Parse(std::string_view text, std::string_view source, Physic
     error = std::string(source) + ": " + field + ": " + what;
     return false;
   };
-  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded()) return fail("(document)", "not valid JSON");
+  std::string why;
+  std::optional<nlohmann::json> parsed = ParseJson(text, why);
+  if (!parsed) return fail("(document)", "not valid JSON (" + why + ")");
+  nlohmann::json& doc = *parsed;
   if (!doc.is_object()) return fail("(document)", "expected an object with \"layers\" and \"collisions\"");
   if (!doc.contains("layers") || !doc["layers"].is_object())
     return fail("layers", "expected an object from layer index to name");

@@ -2,11 +2,11 @@
 
 #include <sqlite3.h>
 
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/device/SystemInfo.h"
+#include "engine/storage/SqliteFile.h"
 
 namespace engine {
 namespace {
@@ -18,21 +18,54 @@ std::string Column(sqlite3_stmt* st, int i) {
 
 }  // namespace
 
+namespace {
+
+const std::vector<SqliteFile::Table> kTables = {{"events", "id, time, name, params"},
+                                                {"user_properties", "key, value"},
+                                                {"attribution", "id, time, kind, token, params"}};
+
+}  // namespace
+
 EventStore::EventStore(const std::string& path) : path_(path) {
-  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-    Log::Error("[EventStore] cannot open " + path + ": " + (db_ ? sqlite3_errmsg(db_) : "out of memory"));
-    sqlite3_close(db_);
-    db_ = nullptr;
+  if (path == ":memory:") {
+    if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK || !CreateTables()) Close();
     return;
   }
-  sqlite3_busy_timeout(db_, 2000);
-  if (!Exec("PRAGMA journal_mode=WAL") ||
-      !Exec("CREATE TABLE IF NOT EXISTS events(id INTEGER PRIMARY KEY, time TEXT, name TEXT, params TEXT)") ||
-      !Exec("CREATE TABLE IF NOT EXISTS user_properties(key TEXT PRIMARY KEY, value TEXT)") ||
-      !Exec("CREATE TABLE IF NOT EXISTS attribution(id INTEGER PRIMARY KEY, time TEXT, kind TEXT, token TEXT, params TEXT)")) {
-    sqlite3_close(db_);
-    db_ = nullptr;
+  std::string reason;
+  SqliteFile::Result opened = SqliteFile::OpenChecked(path, kTables, db_, reason);
+  if (opened == SqliteFile::Result::Ok && !CreateTables()) {
+    // A table name taken by something we cannot use, or pages the check did not reach.
+    reason = SqliteFile::ErrorText(db_, sqlite3_errcode(db_));
+    opened = SqliteFile::IsCorruption(sqlite3_extended_errcode(db_)) ? SqliteFile::Result::Corrupt : SqliteFile::Result::Failed;
+    Close();
   }
+  if (opened == SqliteFile::Result::Corrupt) {
+    std::string aside, error;
+    if (!SqliteFile::KeepAside(path, aside, error)) {
+      Log::Error("[EventStore] " + path + " is corrupt (" + reason + ") and " + error + "; analytics are not stored");
+      return;
+    }
+    Log::Error("[EventStore] " + path + " is corrupt (" + reason + "); kept it as " + aside + " and started a new store");
+    opened = SqliteFile::OpenChecked(path, kTables, db_, reason);
+    if (opened == SqliteFile::Result::Ok && !CreateTables()) {
+      reason = SqliteFile::ErrorText(db_, sqlite3_errcode(db_));
+      opened = SqliteFile::Result::Failed;
+      Close();
+    }
+  }
+  if (opened != SqliteFile::Result::Ok) Log::Error("[EventStore] cannot open " + path + ": " + reason);
+}
+
+bool EventStore::CreateTables() {
+  return Exec("PRAGMA journal_mode=WAL") &&
+         Exec("CREATE TABLE IF NOT EXISTS events(id INTEGER PRIMARY KEY, time TEXT, name TEXT, params TEXT)") &&
+         Exec("CREATE TABLE IF NOT EXISTS user_properties(key TEXT PRIMARY KEY, value TEXT)") &&
+         Exec("CREATE TABLE IF NOT EXISTS attribution(id INTEGER PRIMARY KEY, time TEXT, kind TEXT, token TEXT, params TEXT)");
+}
+
+void EventStore::Close() {
+  sqlite3_close(db_);
+  db_ = nullptr;
 }
 
 EventStore::~EventStore() { sqlite3_close(db_); }

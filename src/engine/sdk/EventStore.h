@@ -15,8 +15,10 @@ class EventStore {
  public:
   static constexpr const char* kFileName = "analytics.sqlite3";
 
-  // Opens (or creates) the store; ":memory:" keeps it in memory. On failure the store logs one
-  // error and ignores writes.
+  // Opens (or creates) the store; ":memory:" keeps it in memory. A file that is damaged or not a
+  // store of ours (random bytes, a truncated file, tables of another shape) is kept aside as
+  // "analytics.sqlite3.corrupt-<n>" with one error line, and a new store starts in its place.
+  // When no store can be opened the store logs one error and ignores writes.
   explicit EventStore(const std::string& path);
   ~EventStore();
   EventStore(const EventStore&) = delete;
@@ -45,6 +47,8 @@ class EventStore {
   static std::string ParamsJson(const SdkParameters& parameters);
 
  private:
+  bool CreateTables();
+  void Close();
   bool Exec(const char* sql);
   void Insert(const char* sql, const std::vector<std::string>& values);
   sqlite3* db_ = nullptr;

@@ -1,10 +1,14 @@
 #include "engine/sdk/SdkSettings.h"
 
+#include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
+#include <type_traits>
 
-#include <nlohmann/json.hpp>
+#include "engine/core/JsonParse.h"
 
 namespace engine {
 namespace {
@@ -15,16 +19,62 @@ struct BadKey : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Each value reader takes a member only of its own JSON kind: no boolean as a number, no
+// fraction as a whole number, no number outside the field's range.
+bool ReadValue(const Json& v, bool& out) {
+  if (!v.is_boolean()) return false;
+  out = v.get<bool>();
+  return true;
+}
+bool ReadValue(const Json& v, int& out) {
+  if (v.is_number_unsigned()) {
+    if (v.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return false;
+  } else if (v.is_number_integer()) {
+    const std::int64_t i = v.get<std::int64_t>();
+    if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) return false;
+  } else {
+    return false;
+  }
+  out = static_cast<int>(v.get<std::int64_t>());
+  return true;
+}
+template <class F>
+bool ReadValue(const Json& v, F& out) requires std::is_floating_point_v<F> {
+  if (!v.is_number()) return false;
+  const double d = v.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<F>::max())) return false;
+  out = static_cast<F>(d);
+  return true;
+}
+bool ReadValue(const Json& v, std::string& out) {
+  if (!v.is_string()) return false;
+  out = v.get<std::string>();
+  return true;
+}
+bool ReadValue(const Json& v, std::vector<std::string>& out) {
+  if (!v.is_array()) return false;
+  std::vector<std::string> list;
+  for (const Json& e : v) {
+    if (!e.is_string()) return false;
+    list.push_back(e.get<std::string>());
+  }
+  out = std::move(list);
+  return true;
+}
+
+const char* Expected(const bool&) { return "true or false"; }
+const char* Expected(const int&) { return "a whole number"; }
+const char* Expected(const float&) { return "a number"; }
+const char* Expected(const double&) { return "a number"; }
+const char* Expected(const std::string&) { return "text"; }
+const char* Expected(const std::vector<std::string>&) { return "a list of texts"; }
+
 // Reads one optional member; a member of the wrong kind names itself in the error.
 template <class T>
 void Read(const Json& obj, const char* key, const std::string& where, T& out) {
   auto it = obj.find(key);
   if (it == obj.end()) return;
-  try {
-    out = it->get<T>();
-  } catch (const Json::exception&) {
-    throw BadKey(where + key + ": wrong type");
-  }
+  if (!ReadValue(*it, out)) throw BadKey(where + key + ": wrong type (expected " + Expected(out) + ")");
 }
 
 void ReadOptionalDouble(const Json& obj, const char* key, const std::string& where, std::optional<double>& out) {
@@ -34,8 +84,9 @@ void ReadOptionalDouble(const Json& obj, const char* key, const std::string& whe
     out.reset();
     return;
   }
-  if (!it->is_number()) throw BadKey(where + key + ": expected a number or null");
-  out = it->get<double>();
+  double value = 0.0;
+  if (!ReadValue(*it, value)) throw BadKey(where + key + ": expected a number or null");
+  out = value;
 }
 
 template <class E, std::size_t N>
@@ -82,8 +133,14 @@ constexpr std::pair<const char*, ReviewErrorCode> kReviewErrors[] = {
 }  // namespace
 
 std::optional<SdkSettings> SdkSettings::FromText(const std::string& text, const std::string& sourceName, std::string& error) {
-  Json root = Json::parse(text, nullptr, false, true);
-  if (root.is_discarded() || !root.is_object()) {
+  std::string why;
+  std::optional<Json> parsed = ParseJson(text, why, JsonComments::Allowed);
+  if (!parsed) {
+    error = sourceName + ": not valid JSON: " + why;
+    return std::nullopt;
+  }
+  const Json& root = *parsed;
+  if (!root.is_object()) {
     error = sourceName + ": not a JSON object";
     return std::nullopt;
   }

@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
+
+#include "engine/core/JsonParse.h"
 
 namespace engine {
 
@@ -132,12 +135,13 @@ JsonRecord::Reader::Reader() = default;
 JsonRecord::Reader::~Reader() = default;
 
 bool JsonRecord::Reader::Parse(std::string_view text, std::string& error) {
-  try {
-    json_ = std::make_unique<Json>(Json::parse(text.begin(), text.end()));
-  } catch (const Json::parse_error& e) {
-    error = std::string("not valid JSON: ") + e.what();
+  std::string why;
+  std::optional<Json> doc = ParseJson<Json>(text, why);
+  if (!doc) {
+    error = "not valid JSON: " + why;
     return false;
   }
+  json_ = std::make_unique<Json>(std::move(*doc));
   if (!json_->is_object()) {
     error = std::string("expected a JSON object but found ") + KindName(*json_);
     return false;

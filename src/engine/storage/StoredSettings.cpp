@@ -9,39 +9,19 @@
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/storage/DataFolder.h"
+#include "engine/storage/SqliteFile.h"
 
 namespace engine {
 
 namespace {
 
-enum class OpenResult { Ok, Corrupt, Failed };
+using OpenResult = SqliteFile::Result;
 
-bool IsCorruption(int rc) {
-  const int primary = rc & 0xff;
-  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
-}
-
-std::string ErrorText(sqlite3* db, int rc) {
-  const char* msg = db ? sqlite3_errmsg(db) : nullptr;
-  return msg && *msg ? std::string(msg) : std::string(sqlite3_errstr(rc));
-}
+std::string ErrorText(sqlite3* db, int rc) { return SqliteFile::ErrorText(db, rc); }
 
 int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
-// Owns one prepared statement for the length of a scope.
-class Statement {
- public:
-  Statement(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
-  ~Statement() { sqlite3_finalize(stmt_); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-  int prepareResult() const { return rc_; }
-  sqlite3_stmt* get() const { return stmt_; }
-
- private:
-  sqlite3_stmt* stmt_ = nullptr;
-  int rc_ = SQLITE_OK;
-};
+using Statement = SqliteStatement;
 
 std::string ColumnText(sqlite3_stmt* stmt, int col) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
@@ -57,48 +37,15 @@ void BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
 // settings database we can read; anything else that goes wrong is Failed.
 OpenResult TryOpen(const std::string& path, sqlite3*& db, std::map<std::string, std::string, std::less<>>& rows,
                    std::string& reason) {
-  db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  OpenResult checked = SqliteFile::OpenChecked(path, {{"settings", "key, value"}}, db, reason);
+  if (checked != OpenResult::Ok) return checked;
   auto fail = [&](int code) {
     reason = ErrorText(db, code);
     sqlite3_close_v2(db);
     db = nullptr;
-    return IsCorruption(code) ? OpenResult::Corrupt : OpenResult::Failed;
+    return SqliteFile::IsCorruption(code) ? OpenResult::Corrupt : OpenResult::Failed;
   };
-  if (rc != SQLITE_OK) return fail(rc);
-  sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_timeout(db, 2000);
-  // Look before writing anything, so a damaged or foreign file is kept aside exactly as found.
-  {
-    Statement check(db, "PRAGMA quick_check");
-    if (check.prepareResult() != SQLITE_OK) return fail(check.prepareResult());
-    rc = sqlite3_step(check.get());
-    if (rc != SQLITE_ROW) return fail(rc);
-    std::string verdict = ColumnText(check.get(), 0);
-    if (verdict != "ok") {
-      reason = "integrity check: " + verdict;
-      sqlite3_close_v2(db);
-      db = nullptr;
-      return OpenResult::Corrupt;
-    }
-  }
-  {
-    Statement exists(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'settings'");
-    if (exists.prepareResult() != SQLITE_OK) return fail(exists.prepareResult());
-    rc = sqlite3_step(exists.get());
-    if (rc == SQLITE_ROW) {
-      Statement shape(db, "SELECT key, value FROM settings");
-      if (shape.prepareResult() != SQLITE_OK) {
-        // A "settings" table of another shape: not a file we wrote.
-        reason = ErrorText(db, shape.prepareResult());
-        sqlite3_close_v2(db);
-        db = nullptr;
-        return OpenResult::Corrupt;
-      }
-    } else if (rc != SQLITE_DONE) {
-      return fail(rc);
-    }
-  }
+  int rc = SQLITE_OK;
   // WAL is stored in the file; synchronous is per connection, and FULL makes each commit
   // survive a power cut, not just a killed process.
   if ((rc = Exec(db, "PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(rc);
@@ -116,24 +63,6 @@ OpenResult TryOpen(const std::string& path, sqlite3*& db, std::map<std::string, 
   return OpenResult::Ok;
 }
 
-// Moves a damaged database (and its write-ahead log) to the first free "<file>.corrupt-<n>".
-bool KeepAside(const std::string& path, std::string& aside, std::string& error) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  for (int n = 1;; ++n) {
-    aside = path + ".corrupt-" + std::to_string(n);
-    if (!fs::exists(aside, ec) && !fs::exists(aside + "-wal", ec)) break;
-  }
-  fs::rename(path, aside, ec);
-  if (ec) {
-    error = "cannot move " + path + " aside: " + ec.message();
-    return false;
-  }
-  if (fs::exists(path + "-wal", ec)) fs::rename(path + "-wal", aside + "-wal", ec);
-  fs::remove(path + "-shm", ec);  // only an index of the log; rebuilt on open
-  return true;
-}
-
 }  // namespace
 
 std::unique_ptr<StoredSettings> StoredSettings::Open(const std::string& folder, std::string& error) {
@@ -145,7 +74,7 @@ std::unique_ptr<StoredSettings> StoredSettings::Open(const std::string& folder, 
   OpenResult result = TryOpen(s->path_, s->db_, s->stored_, reason);
   if (result == OpenResult::Corrupt) {
     std::string aside;
-    if (!KeepAside(s->path_, aside, error)) return nullptr;
+    if (!SqliteFile::KeepAside(s->path_, aside, error)) return nullptr;
     Log::Error(Str("[StoredSettings] ", s->path_, " is corrupt (", reason, "); kept it as ", aside,
                    " and started with empty settings"));
     result = TryOpen(s->path_, s->db_, s->stored_, reason);
@@ -242,6 +171,14 @@ void StoredSettings::SetInt(std::string_view key, int value) { Put(key, std::to_
 void StoredSettings::SetFloat(std::string_view key, float value) { Put(key, ToText(value)); }
 bool StoredSettings::HasKey(std::string_view key) const { return Lookup(key).has_value(); }
 void StoredSettings::DeleteKey(std::string_view key) { Put(key, std::nullopt); }
+
+std::string StoredSettings::KeepAside(std::string_view key, std::string_view text) {
+  std::string aside = Str(key, kUnreadableSuffix);
+  for (int n = 2; HasKey(aside); ++n) aside = Str(key, kUnreadableSuffix, "-", n);
+  SetString(aside, text);
+  Save();
+  return aside;
+}
 
 void StoredSettings::DeleteAll() {
   pending_.clear();

@@ -47,6 +47,12 @@ class StoredSettings {
   void DeleteKey(std::string_view key);
   void DeleteAll();
 
+  // Keeps a stored text that cannot be used (an unreadable record) where nothing overwrites it:
+  // under the first free key of key + ".unreadable", key + ".unreadable-2", key + ".unreadable-3"
+  // and so on, saved at once. Returns the key it used.
+  static constexpr const char* kUnreadableSuffix = ".unreadable";
+  std::string KeepAside(std::string_view key, std::string_view text);
+
   // Writes every change made so far; true once they are durable. On failure the changes stay
   // pending (a later Save retries them) and the reason is logged.
   bool Save();

@@ -1,5 +1,6 @@
 #include "game/flow/Main.h"
 
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -280,7 +281,8 @@ engine::Sequence Main::CompletedLevelSequence() {
   _levelManager->NextLevel();
   SaveDataModel& model = _saveData->Model();
   model.LevelIndex = _levelManager->CurrentLevelIndex();
-  model.ClearedLevelNum += 1;
+  // The count stops at the top of its range rather than wrap to a negative one.
+  if (model.ClearedLevelNum < std::numeric_limits<int>::max()) model.ClearedLevelNum += 1;
   SaveProgress();
   ChangeState(GameState::Loading);
 }

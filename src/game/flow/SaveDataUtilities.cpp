@@ -15,11 +15,9 @@ bool SaveDataUtilities::TryLoad(const std::string& key, SaveDataModel& model) {
     model = read;
     return true;
   }
-  const std::string asideKey = key + UNREADABLE_SUFFIX;
+  const std::string asideKey = settings.KeepAside(key, text);
   engine::Log::Error("[SaveDataUtilities.TryLoad] stored record under '" + key + "' is unreadable (" + error +
                      "); kept under '" + asideKey + "' and starting from a new record");
-  settings.SetString(asideKey, text);
-  settings.Save();
   return false;
 }
 

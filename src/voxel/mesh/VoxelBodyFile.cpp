@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Format.h"
+#include "engine/core/JsonParse.h"
 #include "voxel/mesh/MeshVoxelization.h"
 
 namespace MeshVoxelization {
@@ -167,8 +168,10 @@ std::vector<char> ReadAll(const std::filesystem::path& path) {
 
 VoxelBodyData Parse(const std::filesystem::path& jsonPath) {
   const std::vector<char> text = ReadAll(jsonPath);
-  json root = json::parse(text.begin(), text.end(), nullptr, false);
-  if (root.is_discarded()) throw FileError("not valid JSON");
+  std::string why;
+  std::optional<json> parsed = engine::ParseJson(std::string_view(text.data(), text.size()), why);
+  if (!parsed) throw FileError("not valid JSON (" + why + ")");
+  const json& root = *parsed;
   if (ReadString(root, "format", "file") != FORMAT_NAME) throw FileError("\"format\" is not " + std::string(FORMAT_NAME));
   if (ReadInt(root, "version", "file") != FORMAT_VERSION) throw FileError("unsupported \"version\"");
 
@@ -463,21 +466,47 @@ std::string VoxelBodyFile::Save(const VoxelBodyData& body, const std::filesystem
   }
   root["weaponAnchors"] = std::move(anchors);
 
+  std::string text;
+  try {
+    text = Layout(root);
+  } catch (const json::exception& e) {  // text that is not UTF-8 (a bone name, the source path)
+    return "cannot write " + (directory / (body.Name + ".json")).string() + ": " + e.what();
+  }
   std::error_code ec;
   std::filesystem::create_directories(directory, ec);
   const std::filesystem::path jsonPath = directory / (body.Name + ".json");
   const std::filesystem::path binPath = directory / bufferName;
+  // Both files are written whole under temporary names and only then renamed over the body of
+  // the same name, so a failed write never leaves a half body behind or destroys the old one.
+  const std::filesystem::path jsonPartial = PartialName(jsonPath), binPartial = PartialName(binPath);
+  auto discard = [&](const std::string& error) {
+    std::filesystem::remove(jsonPartial, ec);
+    std::filesystem::remove(binPartial, ec);
+    return error;
+  };
   {
-    std::ofstream out(binPath, std::ios::binary | std::ios::trunc);
+    std::ofstream out(binPartial, std::ios::binary | std::ios::trunc);
     out.write(blob.data(), static_cast<std::streamsize>(blob.size()));
-    if (!out) return "cannot write " + binPath.string();
+    out.close();
+    if (!out) return discard("cannot write " + binPath.string());
   }
   {
-    std::ofstream out(jsonPath, std::ios::trunc);
-    out << Layout(root);
-    if (!out) return "cannot write " + jsonPath.string();
+    std::ofstream out(jsonPartial, std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) return discard("cannot write " + jsonPath.string());
   }
+  std::filesystem::rename(binPartial, binPath, ec);
+  if (ec) return discard("cannot write " + binPath.string() + ": " + ec.message());
+  std::filesystem::rename(jsonPartial, jsonPath, ec);
+  if (ec) return discard("cannot write " + jsonPath.string() + ": " + ec.message());
   return {};
+}
+
+std::filesystem::path VoxelBodyFile::PartialName(const std::filesystem::path& path) {
+  std::filesystem::path partial = path;
+  partial += ".partial";
+  return partial;
 }
 
 VoxelBodyFile::LoadResult VoxelBodyFile::Load(const std::filesystem::path& jsonPath) {

@@ -19,8 +19,12 @@ class VoxelBodyFile {
     std::string Error;
   };
 
-  // Writes both files into directory; returns an empty string or the error.
+  // Writes both files into directory; returns an empty string or the error. Each file is written
+  // whole under its PartialName and then renamed into place, so a failed save leaves the body
+  // that was there before as it was.
   static std::string Save(const VoxelBodyData& body, const std::filesystem::path& directory);
+  // The temporary name a file is written under before it replaces `path`: path + ".partial".
+  static std::filesystem::path PartialName(const std::filesystem::path& path);
   // Reads a body from its JSON file; the binary file is looked up beside it.
   static LoadResult Load(const std::filesystem::path& jsonPath);
   // Reads "<contentDir>/DestructibleVoxelMeshes/<name>.json". Names may hold sub-folders but

@@ -54,6 +54,7 @@ TEST_F(AnimationLoaderTest, MalformedClipsNameTheFileAndTheField) {
   };
   const Case cases[] = {
       {R"({"curves": {)", "not valid JSON"},
+      {R"({"length": 1e400})", "not valid JSON"},
       {R"([1, 2])", "expected an object"},
       {R"({"lenght": 1})", "lenght: unknown field"},
       {R"({"interpolation": "Cubic"})", "interpolation: expected \"Slerp\" or \"Linear\""},

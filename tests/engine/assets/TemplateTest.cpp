@@ -151,6 +151,8 @@ TEST_F(TemplateTest, BadContentIsAClearErrorNamingFileAndField) {
       {R"({"components": [{"type": "Test::Mover", "fields": {"_target": {"ref": "Missing"}}}]})", "'Missing' names no object"},
       {R"({"children": [{"template": "Nowhere"}]})", "resource 'Nowhere' not found"},
       {R"({"name": "x", "components": [}")", "malformed JSON"},
+      {R"({"components": [{"type": "Test::Mover", "fields": {"_speed": 1e400}}]})", "Bad.json: malformed JSON"},
+      {R"({"components": [{"type": "Test::Mover", "fields": {"_speed": 1e300}}]})", "_speed"},
       {R"({"components": [{"type": "Test::Mover", "fields": {"_colouring": "Teal"}}]})", "unknown value 'Teal'"},
       {R"({"childs": []})", "unknown key 'childs'"},
       {R"({"children": [{"layer": "Weapn"}]})", "Bad.json: children[0].layer: unknown layer 'Weapn'"},

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "engine/app/FrameLoop.h"
 #include "engine/core/Random.h"
@@ -61,7 +65,20 @@ TEST(SdkSettings, BadInputNamesTheKey) {
                {"{\"ads\": {\"neverClose\": \"yes\"}}", "ads.neverClose"},
                {"{\"ads\": {\"consentDialogState\": \"Maybe\"}}", "ads.consentDialogState: expected one of Unknown, Applies"},
                {"{\"screen\": {\"dpi\": 0}}", "screen"},
-               {"{\"countryCode\": 5}", "countryCode"}};
+               {"{\"countryCode\": 5}", "countryCode"},
+               // Each kind takes only its own JSON kind, and numbers must fit their field.
+               {"{\"screen\": {\"width\": true}}", "screen.width: wrong type (expected a whole number)"},
+               {"{\"screen\": {\"height\": 1.5}}", "screen.height: wrong type (expected a whole number)"},
+               {"{\"screen\": {\"width\": 4294967296}}", "screen.width: wrong type"},
+               {"{\"screen\": {\"dpi\": false}}", "screen.dpi: wrong type (expected a number)"},
+               {"{\"screen\": {\"dpi\": 1e300}}", "screen.dpi: wrong type"},
+               {"{\"ads\": {\"showDurationSeconds\": true}}", "ads.showDurationSeconds: wrong type"},
+               {"{\"ads\": {\"neverClose\": 1}}", "ads.neverClose: wrong type (expected true or false)"},
+               {"{\"ads\": {\"interstitialLoadFailures\": [\"NoFill\", 3]}}", "ads.interstitialLoadFailures"},
+               {"{\"attribution\": {\"costAmount\": \"1\"}}", "attribution.costAmount"},
+               // A number too large for the parser is a malformed file, not a crash.
+               {"{\"ads\": {\"showDurationSeconds\": 1e400}}", "not valid JSON"},
+               {"", "not valid JSON"}};
   for (auto& c : cases) {
     std::string error;
     EXPECT_FALSE(SdkSettings::FromText(c.text, "bad.json", error)) << c.text;
@@ -206,6 +223,56 @@ struct TempDir {
   }
   std::string path;
 };
+
+std::string ReadBytes(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A store with enough rows to span many pages, closed so that its log is folded into the file.
+void WriteFullStore(const std::string& file) {
+  EventStore store(file);
+  for (int i = 0; i < 300; ++i) store.AddEvent("filler", {{"n", std::int64_t{i}}, {"pad", std::string(100, 'p')}});
+}
+
+TEST(EventStore, ADamagedOrForeignStoreIsKeptAsideAndAFreshOneStarts) {
+  struct Damage {
+    const char* name;
+    void (*apply)(const std::string& file);
+  } damages[] = {
+      {"random bytes", [](const std::string& f) { std::ofstream(f, std::ios::binary) << std::string(5000, '\x9c'); }},
+      {"truncated", [](const std::string& f) {
+         WriteFullStore(f);
+         std::filesystem::resize_file(f, std::filesystem::file_size(f) / 2);
+       }},
+      {"foreign schema", [](const std::string& f) {
+         sqlite3* db = nullptr;
+         sqlite3_open(f.c_str(), &db);
+         sqlite3_exec(db, "CREATE TABLE events(who TEXT, what BLOB)", nullptr, nullptr, nullptr);
+         sqlite3_close(db);
+       }},
+      {"index in a table's name", [](const std::string& f) {
+         sqlite3* db = nullptr;
+         sqlite3_open(f.c_str(), &db);
+         sqlite3_exec(db, "CREATE TABLE other(a); CREATE INDEX attribution ON other(a)", nullptr, nullptr, nullptr);
+         sqlite3_close(db);
+       }},
+  };
+  for (const Damage& d : damages) {
+    TempDir dir;
+    const std::string file = dir.path + "/" + EventStore::kFileName;
+    d.apply(file);
+    const std::string before = ReadBytes(file);
+    for (int run = 0; run < 2; ++run) {  // the second run finds the new store healthy
+      EventStore store(file);
+      ASSERT_TRUE(store.isOpen()) << d.name;
+      store.AddEvent("after", {});
+      EXPECT_EQ(store.Events().size(), static_cast<std::size_t>(run + 1)) << d.name;
+    }
+    EXPECT_TRUE(ReadBytes(file + ".corrupt-1") == before) << d.name << ": the copy kept aside differs";
+    EXPECT_FALSE(std::filesystem::exists(file + ".corrupt-2")) << d.name;
+  }
+}
 
 TEST(SdkServices, AttributionIdIsMadeOnceAndEventsLandInTheDataFolder) {
   TempDir dir;

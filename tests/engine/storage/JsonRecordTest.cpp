@@ -130,6 +130,9 @@ TEST(JsonRecord, BadInputIsAnErrorThatNamesTheProblemAndChangesNothing) {
       {R"({"SeMuted":null})", R"(member "SeMuted" should be a boolean but is null)"},
       {R"({"LevelIndex":3,})", "not valid JSON"},
       {"", "not valid JSON"},
+      {R"({"LevelIndex":1e400})", "not valid JSON"},  // too large for the parser: not an exception
+      {R"({"LevelIndex":-1e400})", "not valid JSON"},
+      {R"({"LevelIndex":1e300})", R"(member "LevelIndex" should be an integer)"},
       {"[1,2,3]", "expected a JSON object but found an array"},
       {R"("text")", "expected a JSON object but found a string"},
   };

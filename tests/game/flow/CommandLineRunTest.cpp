@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -121,6 +122,111 @@ TEST(CommandLine, TheDuelTakesItsOpponentsFromTheNamedTemplate) {
       EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
     }
   }
+}
+
+// Values that parse but make no sense are refused before anything runs: exit 2, one line naming
+// the flag, and nothing stored.
+TEST(CommandLine, ValuesThatMakeNoSenseAreRefusedWithExitTwo) {
+  Scratch s;
+  std::filesystem::create_directories(s.root / "folder");
+  const std::string folder = (s.root / "folder").string();
+  std::ofstream(s.root / "sdk.json") << R"({"screen": {"width": true}})";
+  const std::string sdk = (s.root / "sdk.json").string();
+  struct Case {
+    std::string args;
+    const char* says;
+  } cases[] = {
+      {"--level -1", "--level"},
+      {"--frames 0", "--frames"},
+      {"--frames -5", "--frames"},
+      {"--seconds nan", "--seconds"},
+      {"--seconds inf", "--seconds"},
+      {"--screenshot x.png --at nan", "--at"},
+      {"--screenshot x.png --at inf", "--at"},
+      {"--screenshot x.png --at -1", "--at"},
+      {"--screenshot x.png --at 1e999", "--at"},
+      {"--record " + folder + " --fps nan", "--fps"},
+      {"--record " + folder + " --fps inf", "--fps"},
+      {"--record " + folder + " --fps 0", "--fps"},
+      {"--record " + folder + " --fps 1e999", "--fps"},
+      {"--sandbox ragdoll --break-force nan", "--break-force"},
+      {"--sandbox ragdoll --break-force -3", "--break-force"},
+      {"--opponents 4", "--opponents"},
+      {"--stats-every 0", "--stats-every"},
+      {"--stats-every nan", "--stats-every"},
+      {"--level 99999999999", "--level"},
+      {"--input-script " + folder, "is a folder"},
+      {"--sdk-settings " + folder, "not valid JSON"},
+      {"--sdk-settings " + sdk, "screen.width: wrong type"},
+  };
+  for (const Case& c : cases) {
+    // A run that were let through would end after five frames.
+    const std::string end = c.args.find("--frames") == std::string::npos ? "--frames 5 " : "";
+    GameRun run = RunGame("--headless " + end + c.args + " --data-dir " + s.data.string(), s.root);
+    EXPECT_EQ(run.exitCode, 2) << c.args << "\n" << run.output;
+    EXPECT_NE(run.output.find(c.says), std::string::npos) << c.args << "\n" << run.output;
+    EXPECT_EQ(Stored(s.data, kSaveKey), "") << c.args;
+  }
+}
+
+// SIGTERM and SIGINT end a headless run that has no end of its own after the frame in progress,
+// as reaching its end would: the scene finishes and stored data is written and readable.
+TEST(CommandLine, SigtermAndSigintEndAHeadlessRunCleanly) {
+  for (int signal : {SIGTERM, SIGINT}) {
+    Scratch s;
+    const std::string log = (s.root / "log.txt").string();
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const std::string data = s.data.string();
+      ::execl(CRUMBLEDUEL_EXECUTABLE, CRUMBLEDUEL_EXECUTABLE, "--headless", "--level", "3", "--data-dir", data.c_str(),
+              "--log-file", log.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    // Wait until the run has stored its progress and is playing, then ask it to stop.
+    bool playing = false;
+    for (int i = 0; i < 600 && !playing; ++i) {
+      ::usleep(50 * 1000);
+      std::ifstream in(log);
+      std::stringstream text;
+      text << in.rdbuf();
+      playing = text.str().find("[Main] change state - on enter: playing state") != std::string::npos;
+    }
+    EXPECT_TRUE(playing) << "signal " << signal;
+    ::kill(pid, signal);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << signal << " killed the run instead of ending it";
+    EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+    EXPECT_EQ(Stored(s.data, kSaveKey), R"({"LevelIndex":3,"ClearedLevelNum":0,"SeMuted":true})");
+    EXPECT_NE(Stored(s.data, kFrameworkKey).find("\"testGroupAssigned\":true"), std::string::npos);
+  }
+}
+
+// --stats-every prints the figures a soak watches, once per period of game time.
+TEST(CommandLine, StatsEveryPrintsTheRunsFigures) {
+  Scratch s;
+  GameRun run = RunGame("--headless --frames 120 --stats-every 0.5 --data-dir " + s.data.string(), s.root);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  int lines = 0;
+  for (std::size_t at = run.output.find("[RunStats] t="); at != std::string::npos; at = run.output.find("[RunStats] t=", at + 1)) {
+    ++lines;
+    const std::string line = run.output.substr(at, run.output.find('\n', at) - at);
+    for (const char* figure : {" rss_kb=", " objects=", " components=", " bodies=", " sequences="})
+      EXPECT_NE(line.find(figure), std::string::npos) << line;
+    EXPECT_EQ(line.find(" rss_kb=0 "), std::string::npos) << line;
+  }
+  EXPECT_EQ(lines, 4) << run.output;
+}
+
+// A run that renders (here a headless screenshot) ends with exit 0; in the sanitizer build this is
+// the game built with the sanitizers, whose leak check must not trip over Mesa's own allocations.
+TEST(CommandLine, AHeadlessScreenshotRunEndsCleanly) {
+  Scratch s;
+  const auto png = s.root / "shot.png";
+  GameRun run = RunGame("--headless --frames 3 --screenshot " + png.string() + " --at 0 --data-dir " + s.data.string(), s.root);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_GT(std::filesystem::file_size(png), 1000u);
 }
 
 }  // namespace

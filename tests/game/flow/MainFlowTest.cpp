@@ -304,6 +304,19 @@ TEST(Main, ClearsAdvanceAndWrapWhileFailuresReplayWithStrongerWeapons) {
   for (auto& [level, line] : log.lines) EXPECT_LT(level, engine::LogLevel::Error) << line;
 }
 
+TEST(Main, TheClearedCountStopsAtTheTopOfItsRange) {
+  flowtest::DataDir dir;
+  ScriptedContent content;
+  dir.Store(kSaveKey, R"({"LevelIndex":1,"ClearedLevelNum":2147483647,"SeMuted":true})");
+  Game_ game(content.root);
+  ASSERT_NE(game.main, nullptr);
+  ASSERT_TRUE(game.RunUntil(GameState::Playing));
+  Script().next = Outcome::Clear;
+  ASSERT_TRUE(game.RunUntil(GameState::Completed, 20));
+  ASSERT_TRUE(game.RunUntil(GameState::Loading, 400));
+  EXPECT_EQ(dir.Stored(kSaveKey), R"({"LevelIndex":2,"ClearedLevelNum":2147483647,"SeMuted":true})");
+}
+
 TEST(Main, ALevelEndAfterThirtySecondsOffersAnInterstitial) {
   flowtest::DataDir dir;
   ScriptedContent content;

@@ -29,7 +29,12 @@ TEST(SaveData, StoresCompactJsonInFieldOrderAndReadsMissingMembersAsDefaults) {
 }
 
 TEST(SaveData, UnreadableTextIsKeptAsideAndReportedByKey) {
-  const char* bad[] = {"{\"LevelIndex\":", "[1,2]", R"({"LevelIndex":"seven"})", "not json"};
+  // Any parser fault is the clean path, also numbers the parser cannot hold or a member cannot.
+  const char* bad[] = {"{\"LevelIndex\":",         "[1,2]",
+                       R"({"LevelIndex":"seven"})", "not json",
+                       R"({"LevelIndex":1e400})",    R"({"ClearedLevelNum":-1e400})",
+                       R"({"LevelIndex":1e300})",    R"({"ClearedLevelNum":2147483648})",
+                       "{\"LevelIndex\":\"\xff\"}", R"({"LevelIndex":3,"SeMuted":1})"};
   for (const char* text : bad) {
     flowtest::DataDir dir;
     dir.Store(kKey, text);
@@ -38,6 +43,19 @@ TEST(SaveData, UnreadableTextIsKeptAsideAndReportedByKey) {
     EXPECT_TRUE(log.Contains(std::string("'") + kKey + "' is unreadable", engine::LogLevel::Error)) << text;
     EXPECT_EQ(dir.Stored(std::string(kKey) + Game::SaveDataUtilities::UNREADABLE_SUFFIX), text);
   }
+}
+
+TEST(SaveData, EachUnreadableRecordIsKeptInItsOwnNumberedCopy) {
+  flowtest::DataDir dir;
+  const std::string aside = std::string(kKey) + Game::SaveDataUtilities::UNREADABLE_SUFFIX;
+  const char* texts[] = {"{\"LevelIndex\":", R"({"LevelIndex":1e400})", "[3]"};
+  for (const char* text : texts) {
+    dir.Store(kKey, text);
+    EXPECT_EQ(Game::SaveData::Load(), nullptr) << text;
+  }
+  EXPECT_EQ(dir.Stored(aside), texts[0]);
+  EXPECT_EQ(dir.Stored(aside + "-2"), texts[1]);
+  EXPECT_EQ(dir.Stored(aside + "-3"), texts[2]);
 }
 
 TEST(SaveDataModel, LogsItsThreeMembers) {

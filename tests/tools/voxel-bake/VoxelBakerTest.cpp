@@ -2,10 +2,14 @@
 #include <tiny_gltf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
+#include <map>
 #include <set>
 #include <sstream>
 #include <unistd.h>
@@ -102,7 +106,7 @@ std::set<int> Reachable(const VoxelBodyData& body, const std::vector<int>& from,
 
 TEST(SurfaceVoxelizer, FillsAClosedBoxAndSamplesItsFaces) {
   const SourceModel box = BoxModel({0, 0, 0}, {1, 1, 1});
-  const auto voxels = SurfaceVoxelizer::Voxelize(box.Mesh.Vertices, box.Mesh.Uv, box.Mesh.Triangles, 0.25f);
+  const auto voxels = SurfaceVoxelizer::Voxelize(box.Mesh.Vertices, box.Mesh.Uv, box.Mesh.Triangles, 0.25f, "box.gltf");
   // Cubes centred at 0, 0.25, ..., 1 on each axis: 5^3, the inner 3^3 filled in.
   ASSERT_EQ(voxels.size(), 125u);
   auto find = [&](int x, int y, int z) {
@@ -309,6 +313,17 @@ TEST(VoxelBakeJob, BakingTheCommittedModelReproducesTheCommittedBody) {
   fs::remove_all(out);
 }
 
+// A copy of `model` with one edit, written as `path`.
+fs::path EditedModel(const fs::path& model, const fs::path& path, const std::function<void(tinygltf::Model&)>& edit) {
+  tinygltf::Model m;
+  tinygltf::TinyGLTF io;
+  std::string err, warn;
+  EXPECT_TRUE(io.LoadBinaryFromFile(&m, &err, &warn, model.string())) << err;
+  edit(m);
+  EXPECT_TRUE(io.WriteGltfSceneToFile(&m, path.string(), false, true, false, true));
+  return path;
+}
+
 TEST(VoxelBakeJob, UnbakeableModelsNameTheFileAndWhatIsMissing) {
   const fs::path dir = TempDir("errors");
   // Variants of the stock models, each missing one thing.
@@ -318,20 +333,47 @@ TEST(VoxelBakeJob, UnbakeableModelsNameTheFileAndWhatIsMissing) {
   ASSERT_EQ(ModelGen::GltfModelWriter::Write(renamed, (dir / "Renamed.glb").string()), "");
   ASSERT_EQ(ModelGen::GltfModelWriter::Write(ModelGen::MakeHumanoid(), (dir / "Humanoid.glb").string()), "");
   auto edited = [&](const std::string& name, const std::function<void(tinygltf::Model&)>& edit) {
-    tinygltf::Model m;
-    tinygltf::TinyGLTF io;
-    std::string err, warn;
-    EXPECT_TRUE(io.LoadBinaryFromFile(&m, &err, &warn, (dir / "Humanoid.glb").string())) << err;
-    edit(m);
-    const fs::path path = dir / (name + ".glb");
-    EXPECT_TRUE(io.WriteGltfSceneToFile(&m, path.string(), false, true, false, true));
-    return path;
+    return EditedModel(dir / "Humanoid.glb", dir / (name + ".glb"), edit);
   };
   auto prim = [](tinygltf::Model& m) -> tinygltf::Primitive& { return m.meshes[0].primitives[0]; };
   const fs::path noTexture = edited("NoTexture", [&](tinygltf::Model& m) { prim(m).material = -1; });
   const fs::path noUv = edited("NoUv", [&](tinygltf::Model& m) { prim(m).attributes.erase("TEXCOORD_0"); });
   const fs::path noWeights = edited("NoWeights", [&](tinygltf::Model& m) { prim(m).attributes.erase("JOINTS_0"); });
   const fs::path badIndex = edited("BadIndex", [&](tinygltf::Model& m) { m.accessors[prim(m).indices].count += 3; });
+  // A count whose byte size wraps around 64 bits would pass an unchecked bounds test.
+  const fs::path wrapping = edited("Wrapping", [&](tinygltf::Model& m) {
+    m.accessors[prim(m).attributes["POSITION"]].count = (std::size_t{1} << 62) + 1;
+  });
+  const fs::path nanVertex = edited("NanVertex", [&](tinygltf::Model& m) {
+    const tinygltf::Accessor& a = m.accessors[prim(m).attributes["POSITION"]];
+    const tinygltf::BufferView& v = m.bufferViews[a.bufferView];
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::memcpy(m.buffers[v.buffer].data.data() + v.byteOffset + a.byteOffset, &nan, 4);
+  });
+  const fs::path farVertex = edited("FarVertex", [&](tinygltf::Model& m) {
+    const tinygltf::Accessor& a = m.accessors[prim(m).attributes["POSITION"]];
+    const tinygltf::BufferView& v = m.bufferViews[a.bufferView];
+    const float far = 1e30f;
+    std::memcpy(m.buffers[v.buffer].data.data() + v.byteOffset + a.byteOffset, &far, 4);
+  });
+  const fs::path hugeNode = edited("HugeNode", [&](tinygltf::Model& m) {
+    m.nodes[m.scenes[0].nodes[0]].translation = {0, 1e300, 0};  // JSON has no NaN; this is infinite as a float
+  });
+  const fs::path signedIndices = edited("SignedIndices", [&](tinygltf::Model& m) {
+    m.accessors[prim(m).indices].componentType = TINYGLTF_COMPONENT_TYPE_SHORT;
+  });
+  const fs::path draco = edited("Draco", [&](tinygltf::Model& m) {
+    m.extensionsUsed.push_back("KHR_draco_mesh_compression");
+    m.extensionsRequired.push_back("KHR_draco_mesh_compression");
+  });
+  const fs::path unknownExtension = edited("Unknown", [&](tinygltf::Model& m) { m.extensionsRequired.push_back("EXT_made_up"); });
+  const fs::path secondUvSet = edited("SecondUvSet", [&](tinygltf::Model& m) {
+    m.materials[prim(m).material].pbrMetallicRoughness.baseColorTexture.texCoord = 1;
+  });
+  const fs::path missingImage = edited("MissingImage", [&](tinygltf::Model& m) {
+    m.images[0] = tinygltf::Image{};
+    m.images[0].uri = "nowhere.png";
+  });
   { std::ofstream(dir / "Garbage.glb") << "not a model"; }
 
   struct Case {
@@ -348,6 +390,15 @@ TEST(VoxelBakeJob, UnbakeableModelsNameTheFileAndWhatIsMissing) {
       {noUv, true, "no texture coordinates"},
       {noWeights, false, "no skin weights"},
       {badIndex, false, "beyond"},
+      {wrapping, false, "POSITION lies beyond its buffer view"},
+      {nanVertex, false, "POSITION holds a value that is not a finite number"},
+      {farVertex, false, "too far for voxel size"},
+      {hugeNode, false, "has a transform that is not finite"},
+      {signedIndices, false, "indices are not whole triangles"},
+      {draco, false, "compressed (KHR_draco_mesh_compression), which voxel-bake does not read"},
+      {unknownExtension, false, "requires the glTF extension EXT_made_up"},
+      {secondUvSet, false, "no texture coordinates (TEXCOORD_1"},
+      {missingImage, false, "nowhere.png"},
   };
   for (const Case& c : cases) {
     BakeRequest request;
@@ -366,12 +417,102 @@ TEST(VoxelBakeJob, UnbakeableModelsNameTheFileAndWhatIsMissing) {
   }
   EXPECT_FALSE(fs::exists(dir / "out" / "Broken.json"));
 
-  BakeRequest tiny;
-  tiny.ModelPath = (dir / "Humanoid.glb").string();
-  tiny.Name = "Tiny";
-  tiny.OutDir = (dir / "out").string();
-  tiny.Settings.VoxelSize = 0.0001f;
-  EXPECT_THROW(VoxelBakeJob::Run(tiny), BakeError);
+  // Grids and voxel counts a bake cannot hold are refused before they are allocated, naming the
+  // file: a tiny voxel (a grid far beyond the cap) and one whose solid body would need more
+  // voxels than the cap while its grid still fits.
+  for (float voxelSize : {0.0001f, 0.005f}) {
+    BakeRequest tiny;
+    tiny.ModelPath = (dir / "Humanoid.glb").string();
+    tiny.Name = "Tiny";
+    tiny.OutDir = (dir / "out").string();
+    tiny.Settings.VoxelSize = voxelSize;
+    try {
+      VoxelBakeJob::Run(tiny);
+      ADD_FAILURE() << voxelSize << " baked";
+    } catch (const BakeError& e) {
+      const std::string what = e.what();
+      EXPECT_NE(what.find(tiny.ModelPath + ": voxel size"), std::string::npos) << what;
+      EXPECT_NE(what.find("choose a larger one"), std::string::npos) << what;
+    }
+  }
+  fs::remove_all(dir);
+}
+
+// A failed bake leaves the body of the same name exactly as it was, and no temporary files.
+TEST(VoxelBakeJob, AFailedBakeLeavesTheEarlierBodyAsItWas) {
+  const fs::path dir = TempDir("atomic");
+  BakeRequest request;
+  request.ModelPath = (CONTENT / "Models" / "Crate.glb").string();
+  request.Name = "Crate";
+  request.OutDir = (dir / "out").string();
+  request.Settings.Static = true;
+  request.Settings.VoxelSize = 0.1f;
+  VoxelBakeJob::Run(request);
+  std::map<std::string, std::string> before;
+  for (const char* ext : {".json", ".bin", ".png"}) before[ext] = ReadBytes(dir / "out" / (std::string("Crate") + ext));
+  // Text that is not UTF-8 cannot be written as JSON: the write fails after the buffers are made.
+  request.Settings.Source = "\xff\xfe";
+  request.Settings.VoxelSize = 0.05f;
+  EXPECT_THROW(VoxelBakeJob::Run(request), BakeError);
+  for (const auto& [ext, bytes] : before)
+    EXPECT_TRUE(ReadBytes(dir / "out" / ("Crate" + ext)) == bytes) << ext << " changed";
+  for (const auto& entry : fs::directory_iterator(dir / "out"))
+    EXPECT_EQ(entry.path().string().find(".partial"), std::string::npos) << entry.path();
+  fs::remove_all(dir);
+}
+
+// Nodes above a skeleton move it and its skin: a fighter under a root node turned a quarter
+// about X bakes turned, not upright as if the node were not there.
+TEST(VoxelBakeJob, NodesAboveASkinnedMeshAndTheTextureTransformAreApplied) {
+  const fs::path dir = TempDir("nodes");
+  ASSERT_EQ(ModelGen::GltfModelWriter::Write(ModelGen::MakeHumanoid(), (dir / "Humanoid.glb").string()), "");
+  auto edited = [&](const std::string& name, const std::function<void(tinygltf::Model&)>& edit) {
+    return EditedModel(dir / "Humanoid.glb", dir / (name + ".glb"), edit).string();
+  };
+  const std::string turned = edited("Turned", [](tinygltf::Model& m) {
+    tinygltf::Node root;
+    root.name = "Root";
+    root.rotation = {std::sqrt(0.5), 0, 0, std::sqrt(0.5)};
+    root.children = m.scenes[0].nodes;
+    m.nodes.push_back(root);
+    m.scenes[0].nodes = {static_cast<int>(m.nodes.size()) - 1};
+  });
+  const std::string shifted = edited("Shifted", [](tinygltf::Model& m) {
+    tinygltf::Value::Object transform;
+    transform["offset"] = tinygltf::Value(tinygltf::Value::Array{tinygltf::Value(0.25), tinygltf::Value(0.0)});
+    m.materials[m.meshes[0].primitives[0].material].pbrMetallicRoughness.baseColorTexture.extensions["KHR_texture_transform"] =
+        tinygltf::Value(transform);
+    m.extensionsUsed.push_back("KHR_texture_transform");
+  });
+  MeshVoxelization::VoxelBakeSettings settings;
+  settings.VoxelSize = 0.05f;
+  auto bake = [&](const std::string& path) {
+    return VoxelBodyBaker::Bake(GltfSourceReader::Read(path, settings.Forward, true), "Body", settings);
+  };
+  auto extent = [](const MeshVoxelization::VoxelBodyData& body) {
+    engine::Vector3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+    for (const auto& part : body.Parts)
+      for (const auto& v : part.Voxels) {
+        lo = {std::min(lo.x, float(v.Coord.x)), std::min(lo.y, float(v.Coord.y)), std::min(lo.z, float(v.Coord.z))};
+        hi = {std::max(hi.x, float(v.Coord.x)), std::max(hi.y, float(v.Coord.y)), std::max(hi.z, float(v.Coord.z))};
+      }
+    return hi - lo;
+  };
+  const auto upright = bake((dir / "Humanoid.glb").string());
+  const auto lying = bake(turned);
+  const engine::Vector3 a = extent(upright), b = extent(lying);
+  EXPECT_GT(a.y, 2 * a.z);
+  EXPECT_GT(b.z, 2 * b.y) << "the root node's turn was not applied";
+  EXPECT_NEAR(b.z, a.y, 2);
+
+  // The texture transform moves every texture coordinate by its offset.
+  const auto moved = bake(shifted);
+  ASSERT_EQ(moved.Parts.size(), upright.Parts.size());
+  for (std::size_t p = 0; p < upright.Parts.size(); ++p) {
+    ASSERT_EQ(moved.Parts[p].Voxels.size(), upright.Parts[p].Voxels.size());
+    for (std::size_t v = 0; v < upright.Parts[p].Voxels.size(); ++v)
+      EXPECT_NEAR(moved.Parts[p].Voxels[v].Uv.x, upright.Parts[p].Voxels[v].Uv.x + 0.25f, 1e-5f);
+  }
   fs::remove_all(dir);
 }
 
@@ -390,6 +531,9 @@ TEST(VoxelBakeCommandLine, ExitCodesAndMessages) {
   EXPECT_EQ(run("--part-size 0 x.glb", &err), 2);
   EXPECT_NE(err.find("--part-size"), std::string::npos);
   EXPECT_EQ(run("--fill-mode Sideways x.glb"), 2);
+  EXPECT_EQ(run("--voxel-size inf x.glb", &err), 2);
+  EXPECT_NE(err.find("--voxel-size must be a finite number above 0"), std::string::npos) << err;
+  EXPECT_EQ(run("--voxel-size nan x.glb"), 2);
   EXPECT_EQ(run((dir / "none.glb").string(), &err), 1);
   EXPECT_NE(err.find("none.glb: no such model file"), std::string::npos) << err;
 
@@ -398,5 +542,12 @@ TEST(VoxelBakeCommandLine, ExitCodesAndMessages) {
   EXPECT_NE(line.find("voxel-bake: Crate: 343 voxels, "), std::string::npos) << line;
   EXPECT_NE(line.find(" parts, 0 bones, "), std::string::npos) << line;
   EXPECT_TRUE(VoxelBodyFile::Load(dir / "Crate.json").Body.has_value());
+
+  // A fighter bake prints its one line and nothing else.
+  EXPECT_EQ(run("--voxel-size 0.05 --out " + dir.string() + " " + (CONTENT / "Models" / "Humanoid.glb").string(), &err), 0) << err;
+  const std::string fighter = ReadBytes(dir / "out.txt");
+  EXPECT_EQ(std::count(fighter.begin(), fighter.end(), '\n'), 1) << fighter;
+  EXPECT_EQ(fighter.rfind("voxel-bake: Humanoid: ", 0), 0u) << fighter;
+  EXPECT_EQ(err, "");
   fs::remove_all(dir);
 }
