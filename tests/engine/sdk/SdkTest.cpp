@@ -6,8 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "engine/app/FrameLoop.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/device/NetworkReachability.h"
@@ -359,6 +362,25 @@ TEST(UrlOpener, OnlyPlainWebAddressesAreOpened) {
                {"javascript:alert(1)", false},
                {"", false}};
   for (auto& c : cases) EXPECT_EQ(UrlOpener::IsOpenableUrl(c.url), c.ok) << c.url;
+}
+
+// xdg-utils is one package setup-deps installs for a single feature; without it the button
+// reports that no browser can be started instead of failing silently.
+TEST(UrlOpener, WithoutXdgOpenTheAddressIsNotOpenedAndTheLogSaysWhy) {
+  TempDir emptyPath;
+  const char* old = std::getenv("PATH");
+  const std::string oldPath = old ? old : "";
+  setenv("PATH", emptyPath.path.c_str(), 1);
+  std::vector<std::string> errors;
+  auto token = Log::OnMessage().Subscribe([&](LogLevel level, const std::string& m) {
+    if (level == LogLevel::Error) errors.push_back(m);
+  });
+  const bool opened = UrlOpener::Open("https://example.com/privacy");
+  Log::OnMessage().Unsubscribe(token);
+  setenv("PATH", oldPath.c_str(), 1);
+  EXPECT_FALSE(opened);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("[UrlOpener] cannot start xdg-open"), std::string::npos) << errors[0];
 }
 
 TEST(SystemInfo, LanguageFromLocale) {

@@ -19,10 +19,12 @@ struct GameRun {
   std::string output;
 };
 
-// Runs the game with the given arguments; its standard error is captured.
-GameRun RunGame(const std::string& args, const std::filesystem::path& scratch) {
+// Runs the game with the given arguments, through `env` with its arguments when they are given;
+// its standard error is captured.
+GameRun RunGame(const std::string& args, const std::filesystem::path& scratch, const std::string& envArgs = "") {
   const auto out = scratch / "output.txt";
-  const std::string command = std::string(CRUMBLEDUEL_EXECUTABLE) + " " + args + " > " + out.string() + " 2>&1";
+  const std::string command = (envArgs.empty() ? "" : "env " + envArgs + " ") + std::string(CRUMBLEDUEL_EXECUTABLE) +
+                              " " + args + " > " + out.string() + " 2>&1";
   const int status = std::system(command.c_str());
   GameRun r;
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -227,6 +229,17 @@ TEST(CommandLine, AHeadlessScreenshotRunEndsCleanly) {
   GameRun run = RunGame("--headless --frames 3 --screenshot " + png.string() + " --at 0 --data-dir " + s.data.string(), s.root);
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_GT(std::filesystem::file_size(png), 1000u);
+}
+
+// Asked for a window where there is no display, the game says so and how to play without one.
+TEST(CommandLine, AWindowWithoutADisplayEndsTheRunWithExitCode1) {
+  Scratch s;
+  GameRun run = RunGame("--seconds 1 --data-dir " + s.data.string(), s.root,
+                        "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_NE(run.output.find("crumbleduel: no display available; run with --headless to play without a window"),
+            std::string::npos)
+      << run.output;
 }
 
 }  // namespace
