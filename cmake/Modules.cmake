@@ -17,21 +17,26 @@ if(CRUMBLE_FUZZ)
   target_compile_options(crumble_warnings INTERFACE -Wno-error)
 endif()
 
+include(${CMAKE_CURRENT_LIST_DIR}/IncludeRoots.cmake)
+
 # crumble_library(<target> [DEPS public targets...] [PRIVATE_DEPS targets...])
-# Builds every .cpp of the calling folder into a static library; includes are rooted at src/.
+# Builds every .cpp of the calling folder into a static library. Includes are written from src/
+# ("engine/core/Scene.h"), but only the folders of the library and of what it links resolve
+# (IncludeRoots.cmake).
 function(crumble_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   set_property(GLOBAL APPEND PROPERTY CRUMBLE_LIBRARIES ${name})
+  crumble_include_root_of(${name} include_root)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     # Header-only (or not yet populated) module.
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_include_directories(${name} INTERFACE ${include_root})
     target_link_libraries(${name} INTERFACE ${ARG_DEPS} crumble_sanitize)
     return()
   endif()
   add_library(${name} STATIC ${srcs})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_include_directories(${name} PUBLIC ${include_root})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} crumble_sanitize PRIVATE crumble_warnings ${ARG_PRIVATE_DEPS})
 endfunction()
 
@@ -44,6 +49,8 @@ function(crumble_test name)
     list(APPEND srcs ${PROJECT_SOURCE_DIR}/tests/support/GlLeakSuppressions.cpp)
   endif()
   add_executable(${name} ${srcs})
+  # tests/support: what every test program may share (TempFolder.h, ...).
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main crumble_warnings crumble_sanitize)
   target_compile_definitions(${name} PRIVATE
     CRUMBLE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

@@ -26,13 +26,13 @@ void SoundWrapper::SoundData::UpdateLastPlayedTime(float now) {
   _interval = engine::Random::Range(RandomMinInterval, RandomMaxInterval);
 }
 
-const SoundWrapper::SoundData* SoundWrapper::Find(Constants::SoundNames key) const {
+const SoundWrapper::SoundData* SoundWrapper::Find(SoundNames key) const {
   for (const SoundData& d : _soundDataList)
     if (d.SoundNameKey == key) return &d;
   return nullptr;
 }
 
-void SoundWrapper::PlaySound(Constants::SoundNames key) {
+void SoundWrapper::PlaySound(SoundNames key) {
   SoundData* data = nullptr;
   for (SoundData& d : _soundDataList)
     if (d.SoundNameKey == key) {
@@ -40,7 +40,7 @@ void SoundWrapper::PlaySound(Constants::SoundNames key) {
       break;
     }
   if (!data) {
-    engine::Log::Warning(std::string("[SoundWrapper.PlaySound] unknown sound name ") + Constants::Name(key));
+    engine::Log::Warning(std::string("[SoundWrapper.PlaySound] unknown sound name ") + Name(key));
     return;
   }
   const float now = time().time();

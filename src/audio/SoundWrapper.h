@@ -4,7 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/math/Mathf.h"
-#include "game/fighters/Constants.h"
+#include "audio/SoundNames.h"
 
 namespace Game {
 
@@ -15,7 +15,7 @@ namespace Game {
 class SoundWrapper : public engine::Component {
  public:
   struct SoundData {
-    Constants::SoundNames SoundNameKey = Constants::SoundNames::Hit;
+    SoundNames SoundNameKey = SoundNames::Hit;
     std::string ClipAsset;  // the clip's asset name, as the sound manager knows it
     float RandomMinInterval = 0.5f;
     float RandomMaxInterval = 1.0f;
@@ -35,12 +35,12 @@ class SoundWrapper : public engine::Component {
 
   // The authored table: hits vary by up to 7 % in pitch (about a semitone either way) and 4 dB in
   // level; the level-complete jingle always sounds the same.
-  std::vector<SoundData> _soundDataList{{Constants::SoundNames::Hit, "Hit", 0.5f, 1.0f, 0.07f, 4.0f},
-                                        {Constants::SoundNames::LevelComplete, "LevelComplete"}};
+  std::vector<SoundData> _soundDataList{{SoundNames::Hit, "Hit", 0.5f, 1.0f, 0.07f, 4.0f},
+                                        {SoundNames::LevelComplete, "LevelComplete"}};
 
-  void PlaySound(Constants::SoundNames key);
+  void PlaySound(SoundNames key);
   void SetMuted(bool flag);
-  const SoundData* Find(Constants::SoundNames key) const;
+  const SoundData* Find(SoundNames key) const;
 };
 
 }  // namespace Game

@@ -11,7 +11,7 @@
 #include "utilities/ServiceLocator.h"
 
 using namespace servicetest;
-using Game::Constants;
+using Game::SoundNames;
 using Game::SoundWrapper;
 
 namespace {
@@ -31,7 +31,7 @@ struct GameAudio : ::testing::Test {
     Utilities::ServiceLocator::Clear();
     Orvane::HyperCasual::Vibrator::Instance().SetClock({});
   }
-  float LastHit() const { return wrapper->Find(Constants::SoundNames::Hit)->LastPlayedTime(); }
+  float LastHit() const { return wrapper->Find(SoundNames::Hit)->LastPlayedTime(); }
 
   ServiceScene s;
   Orvane::SoundManager* manager = nullptr;
@@ -39,36 +39,36 @@ struct GameAudio : ::testing::Test {
 };
 
 TEST_F(GameAudio, RepeatedHitsKeepTheirGap) {
-  wrapper->PlaySound(Constants::SoundNames::Hit);
+  wrapper->PlaySound(SoundNames::Hit);
   const float first = LastHit();
   EXPECT_EQ(first, s.scene.time().time());
   bool onChannel = false;
   for (int i = 0; i < manager->SeChannelCountInUse(); ++i)
     onChannel |= manager->SeChannel(i)->ClipName() == std::optional<std::string>("Hit");
   EXPECT_TRUE(onChannel);
-  const float gap = wrapper->Find(Constants::SoundNames::Hit)->CurrentInterval();
+  const float gap = wrapper->Find(SoundNames::Hit)->CurrentInterval();
   EXPECT_GE(gap, 0.5f);
   EXPECT_LE(gap, 1.0f);
   s.Seconds(0.3);
-  wrapper->PlaySound(Constants::SoundNames::Hit);  // within any gap that can be drawn
+  wrapper->PlaySound(SoundNames::Hit);  // within any gap that can be drawn
   EXPECT_EQ(LastHit(), first);
   s.Seconds(0.8);
-  wrapper->PlaySound(Constants::SoundNames::Hit);  // past every gap
+  wrapper->PlaySound(SoundNames::Hit);  // past every gap
   EXPECT_GT(LastHit(), first);
   // The other sound keeps its own gap.
-  wrapper->PlaySound(Constants::SoundNames::LevelComplete);
-  EXPECT_EQ(wrapper->Find(Constants::SoundNames::LevelComplete)->LastPlayedTime(), s.scene.time().time());
+  wrapper->PlaySound(SoundNames::LevelComplete);
+  EXPECT_EQ(wrapper->Find(SoundNames::LevelComplete)->LastPlayedTime(), s.scene.time().time());
 }
 
 TEST_F(GameAudio, TheGapRunsOnScaledTime) {
   s.scene.time().SetTimeScale(0.25f);
-  wrapper->PlaySound(Constants::SoundNames::Hit);
+  wrapper->PlaySound(SoundNames::Hit);
   const float first = LastHit();
   s.Seconds(1.9);  // under half a second of game time
-  wrapper->PlaySound(Constants::SoundNames::Hit);
+  wrapper->PlaySound(SoundNames::Hit);
   EXPECT_EQ(LastHit(), first);
   s.Seconds(2.3);  // over one second of game time
-  wrapper->PlaySound(Constants::SoundNames::Hit);
+  wrapper->PlaySound(SoundNames::Hit);
   EXPECT_GT(LastHit(), first);
 }
 
@@ -78,7 +78,7 @@ TEST_F(GameAudio, UnknownSoundAndMuting) {
   auto token = engine::Log::OnMessage().Subscribe([&](engine::LogLevel level, const std::string& m) {
     if (level == engine::LogLevel::Warning) warned = m;
   });
-  wrapper->PlaySound(Constants::SoundNames::Hit);
+  wrapper->PlaySound(SoundNames::Hit);
   engine::Log::OnMessage().Unsubscribe(token);
   EXPECT_EQ(warned, "[SoundWrapper.PlaySound] unknown sound name Hit");
   wrapper->SetMuted(true);

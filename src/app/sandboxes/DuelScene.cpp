@@ -201,7 +201,7 @@ DuelReferee* BuildDuelScene(Scene& scene, int opponents, std::string& error, con
   Utilities::ServiceLocator::Clear();
   auto abTest = std::make_shared<Game::ABTestParameters>();
   abTest->SetParticipantNames(true);  // the ring shows who is who
-  Utilities::ServiceLocator::Register(abTest, true);
+  Game::ABTestParameters::Register(abTest, true);
   AddSoundAndVibration(scene);
 
   Assets& assets = scene.EnsureSystem<Assets>();

@@ -15,10 +15,10 @@
 #include "engine/render/TextLabel.h"
 #include "game/fighters/CharacterColoringPreset.h"
 #include "game/fighters/FacialExpressionController.h"
+#include "game/fighters/FighterSwitches.h"
 #include "game/fighters/IKTargetController.h"
 #include "game/fighters/VoxelPartsPool.h"
 #include "game/fighters/WeaponBase.h"
-#include "game/flow/ABTestParameters.h"
 #include "ragdoll/ActiveRagdollController.h"
 #include "utilities/CollisionEventHandlersBroadcast.h"
 #include "utilities/GlobalHitStopperObj.h"
@@ -60,8 +60,8 @@ Character::~Character() { Unsubscribe(); }
 void Character::Initialize(float reinforcementRateMultiplier, float weaponDamageMultiplier,
                            const CharacterColoringPreset& preset, const std::string& characterName) {
   _weaponDamageMultiplier = weaponDamageMultiplier;
-  auto* abTest = ServiceLocator::Resolve<ABTestParameters>();
-  _enabledAttackingDamage = abTest && abTest->AttackingDamage();
+  auto* switches = ServiceLocator::Resolve<FighterSwitches>();
+  _enabledAttackingDamage = switches && switches->AttackingDamage();
   _headVoxelProxyBlockPrefab = preset.HeadVoxelProxyBlockPrefab;
   // The head's voxel bone exists only once the body is mounted, after the template was placed.
   if (!_headVoxelBone)
@@ -162,8 +162,8 @@ void Character::InitializeNamePlate(const CharacterColoringPreset& preset, const
   if (!anchor) return;
   // The plate floats in the level, not in the body: it must not turn or grow with the fighter.
   anchor->transform().SetParent(PhysicsRootTransform(), true);
-  auto* abTest = ServiceLocator::Resolve<ABTestParameters>();
-  anchor->SetActive(abTest && abTest->ParticipantNames());
+  auto* switches = ServiceLocator::Resolve<FighterSwitches>();
+  anchor->SetActive(switches && switches->ParticipantNames());
   if (engine::TextLabel* label = _namePlate.Get()) {
     label->text = characterName;
     label->color = preset.NameInnerColor;

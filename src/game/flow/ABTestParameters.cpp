@@ -1,6 +1,7 @@
 #include "game/flow/ABTestParameters.h"
 
 #include "engine/core/Log.h"
+#include "utilities/ServiceLocator.h"
 
 namespace Game {
 
@@ -10,6 +11,11 @@ ABTestParameters::ABTestParameters() {
   slot(ABTest::CameraController) = AbTestEntry{static_cast<int>(ABTest::CameraController), "CameraController",
                                                 {"Camera_Default", "Camera_20230508", "Camera_20230508_02"}};
   slot(ABTest::BossColor) = AbTestEntry{static_cast<int>(ABTest::BossColor), "BossColor", {"Blue", "NoOverride"}};
+}
+
+void ABTestParameters::Register(const std::shared_ptr<ABTestParameters>& parameters, bool allowOverride) {
+  Utilities::ServiceLocator::Register<ABTestParameters>(parameters, allowOverride);
+  Utilities::ServiceLocator::Register<FighterSwitches>(parameters, allowOverride);
 }
 
 void ABTestParameters::InitializeParameters(const Orvane::HyperCasual::SystemService& systemService) {

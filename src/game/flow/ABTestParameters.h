@@ -1,15 +1,18 @@
 #pragma once
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "game/fighters/FighterSwitches.h"
 #include "services/SystemService.h"
 
 namespace Game {
 
 // The game's own A/B tests as the service framework sees them, the values drawn for this
-// installation, and the game-side switches with their fixed defaults.
-class ABTestParameters {
+// installation, and the game-side switches with their fixed defaults. Registered in the service
+// locator both as itself and as the fighters' switches (Register below).
+class ABTestParameters : public FighterSwitches {
  public:
   using AbTestEntry = Orvane::HyperCasual::SystemService::AbTestEntry;
 
@@ -26,6 +29,9 @@ class ABTestParameters {
 
   ABTestParameters();
 
+  // Registers the table under its own type and under FighterSwitches.
+  static void Register(const std::shared_ptr<ABTestParameters>& parameters, bool allowOverride);
+
   Orvane::HyperCasual::SystemService::AbTestEntries AbTestEntries() const { return _abTestEntries; }
 
   // Reads the drawn values; called once, after the framework has assigned the groups.
@@ -34,8 +40,8 @@ class ABTestParameters {
   const std::string& LevelTableName() const { return _levelTableName; }
   const std::string& CameraControllerName() const { return _cameraControllerName; }
   const std::string& BossColor() const { return _bossColor; }
-  bool AttackingDamage() const { return _attackingDamage; }
-  bool ParticipantNames() const { return _participantNames; }
+  bool AttackingDamage() const override { return _attackingDamage; }
+  bool ParticipantNames() const override { return _participantNames; }
   // A fixed switch in the game; development scenes turn the name plates on.
   void SetParticipantNames(bool shown) { _participantNames = shown; }
   bool SeMuted() const { return _seMuted; }

@@ -40,7 +40,7 @@ void Main::Awake() {
 bool Main::Startup() {
   ServiceLocator::Clear();
   _abTestParameters = std::make_shared<ABTestParameters>();
-  ServiceLocator::Register<ABTestParameters>(_abTestParameters, false);
+  ABTestParameters::Register(_abTestParameters, false);
 
   auto* systemService = _systemService.Get();
   if (!systemService || !_levelManager) {

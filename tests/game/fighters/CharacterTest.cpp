@@ -8,13 +8,19 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/TextLabel.h"
 #include "game/fighters/WeaponBase.h"
-#include "game/flow/ABTestParameters.h"
+#include "game/fighters/FighterSwitches.h"
 #include "utilities/GlobalHitStopperObj.h"
 
 namespace FighterTest {
 
 using Game::Character;
 using Game::WeaponBase;
+
+// The switches as the game's A/B table starts them: the attacking damage on, the names off.
+struct DefaultSwitches : Game::FighterSwitches {
+  bool AttackingDamage() const override { return true; }
+  bool ParticipantNames() const override { return false; }
+};
 
 class CharacterTest : public FighterTestScene {
  protected:
@@ -145,8 +151,7 @@ TEST_F(CharacterTest, WithoutRoomToGrowTheScaleNeverChanges) {
 }
 
 TEST_F(CharacterTest, TheNamePlateShowsTheNameInTheColouringAndKeepsItsHeightWhileTheFighterJumps) {
-  auto ab = std::make_shared<Game::ABTestParameters>();
-  Utilities::ServiceLocator::Register(ab);
+  Utilities::ServiceLocator::Register<Game::FighterSwitches>(std::make_shared<DefaultSwitches>());
   Fighter f = MakeFighter("Named", {2, 0, 0});
   GameObject& anchor = scene_.CreateGameObject("NamePlateAnchor", &f.character->transform());
   GameObject& plate = scene_.CreateGameObject("NamePlate", &anchor.transform());
@@ -175,8 +180,7 @@ class WeaponHitTest : public CharacterTest {
  protected:
   void SetUp() override {
     CharacterTest::SetUp();
-    ab_ = std::make_shared<Game::ABTestParameters>();
-    Utilities::ServiceLocator::Register(ab_);
+    Utilities::ServiceLocator::Register<Game::FighterSwitches>(std::make_shared<DefaultSwitches>());
     GameObject& stopperObj = scene_.CreateGameObject("HitStopper");
     stopper_ = &stopperObj.AddComponent<Utilities::GlobalHitStopperObj>();
     Utilities::ServiceLocator::Register(stopper_);
@@ -190,7 +194,6 @@ class WeaponHitTest : public CharacterTest {
   }
   float Lost(DestructibleVoxelParts* part) { return part->MaxHitPoint() - part->HitPoint(); }
 
-  std::shared_ptr<Game::ABTestParameters> ab_;
   Utilities::GlobalHitStopperObj* stopper_ = nullptr;
   Fighter a_, b_;
 };
@@ -219,7 +222,7 @@ TEST_F(WeaponHitTest, AMovingFighterDealsTheAttackingDamageAndAFighterAtRestTheD
 }
 
 TEST_F(WeaponHitTest, WithoutTheAttackingDamageTestEveryHitDealsTheAttackingDamage) {
-  Utilities::ServiceLocator::Remove<Game::ABTestParameters>();
+  Utilities::ServiceLocator::Remove<Game::FighterSwitches>();
   Initialize(a_);
   Initialize(b_);
   Touch(Sword(a_), b_.torso[0]);
