@@ -19,6 +19,7 @@
 #include "engine/audio/WavCodec.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "TempFolder.h"
 
 namespace {
 
@@ -41,8 +42,7 @@ void WriteTone(const fs::path& file, float seconds) {
 class SoundManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("crumble_sound_" + std::to_string(::getpid()) + "_" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ = temp_.path();
     fs::create_directories(root_ / "Sounds");
     for (auto [name, seconds] : {std::pair{"Short", 0.1f}, {"Mid", 0.3f}, {"Long", 0.5f}, {"Longer", 0.6f}})
       WriteTone(root_ / "Sounds" / (std::string(name) + ".wav"), seconds);
@@ -54,7 +54,6 @@ class SoundManagerTest : public ::testing::Test {
   }
   void TearDown() override {
     engine::Log::OnMessage().Unsubscribe(logToken_);
-    fs::remove_all(root_);
   }
 
   SoundManager& MakeManager(int seChannels = 4, int cacheSize = 32) {
@@ -83,6 +82,7 @@ class SoundManagerTest : public ::testing::Test {
   }
   static float SourceVolume(const SoundManager::Channel* c) { return c->Source()->volume(); }
 
+  TestSupport::TempFolder temp_{"sound"};
   fs::path root_;
   engine::Scene scene_;
   engine::FrameLoop loop_{scene_};

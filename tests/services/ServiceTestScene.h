@@ -22,6 +22,7 @@
 #include "services/ScalabilityAdWrapper.h"
 #include "services/ServicesTypes.h"
 #include "services/SystemService.h"
+#include "TempFolder.h"
 
 namespace servicetest {
 
@@ -42,20 +43,12 @@ class TempData {
  public:
   TempData(const TempData&) = delete;
   TempData& operator=(const TempData&) = delete;
-  TempData() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "crumble-services-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-    engine::DataFolder::SetOverride(path_);
-  }
-  ~TempData() {
-    engine::DataFolder::SetOverride("");
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
+  TempData() { engine::DataFolder::SetOverride(folder_.path().string()); }
+  ~TempData() { engine::DataFolder::SetOverride(""); }
+  std::string path() const { return folder_.path().string(); }
 
  private:
-  std::string path_;
+  TestSupport::TempFolder folder_{"services"};
 };
 
 // A headless scene with the service hub as the game places it: the hub, its ad service, the

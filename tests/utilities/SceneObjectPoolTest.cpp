@@ -9,6 +9,7 @@
 #include "engine/assets/FieldCodec.h"
 #include "engine/core/Scene.h"
 #include "utilities/SceneObjectPool.h"
+#include "TempFolder.h"
 
 namespace {
 
@@ -51,7 +52,8 @@ TEST(SceneObjectPool, AnEmptyPoolPicksNothing) {
 TEST(SceneObjectPool, SpawnsCopiesOfATemplateByResourcePath) {
   namespace fs = std::filesystem;
   engine::RegisterType<Effect>("Test::PoolEffect").Field("id", &Effect::id);
-  const fs::path root = fs::temp_directory_path() / ("crumble-pool-" + std::to_string(::getpid()));
+  TestSupport::TempFolder temp("pool");
+  const fs::path& root = temp.path();
   fs::create_directories(root / "Fx");
   std::ofstream(root / "Fx" / "Spark.json") << R"({"name": "Spark", "components": [{"type": "Test::PoolEffect", "fields": {"id": 7}}]})";
   std::ofstream(root / "Fx" / "Plain.json") << R"({"name": "Plain"})";
@@ -64,7 +66,6 @@ TEST(SceneObjectPool, SpawnsCopiesOfATemplateByResourcePath) {
   Utilities::SceneObjectPool<Effect> plain(scene, std::string("Fx/Plain"), 2, nullptr);
   EXPECT_TRUE(plain.PoolObjects().empty());
   EXPECT_EQ(plain.RootObj()->transform().childCount(), 0);
-  fs::remove_all(root);
 }
 
 }  // namespace

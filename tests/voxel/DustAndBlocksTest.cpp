@@ -15,6 +15,7 @@
 #include "voxel/DestructibleVoxelProxyBlockHead.h"
 #include "voxel/Enemy.h"
 #include "voxel/VoxelTypes.h"
+#include "TempFolder.h"
 
 namespace VoxelTest {
 
@@ -24,17 +25,14 @@ class DustAndBlocksTest : public VoxelTestScene {
     VoxelTestScene::SetUp();
     RegisterEngineTypes();
     RegisterVoxelTypes();
-    dir_ = std::filesystem::temp_directory_path() / ("voxel_dust_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
+    dir_ = temp_.path();
     std::ofstream(dir_ / "Dust.json") << R"({ "name": "Dust", "components": [
         { "type": "engine::ParticleSystem", "fields": { "duration": 0.5, "loop": false, "playOnAwake": false } },
         { "type": "MeshVoxelization::DestructibleVoxelParticle" } ] })";
     scene_.EnsureSystem<Assets>().SetRoot(dir_);
   }
-  void TearDown() override {
-    std::filesystem::remove_all(dir_);
-    VoxelTestScene::TearDown();
-  }
+  void TearDown() override { VoxelTestScene::TearDown(); }
+  TestSupport::TempFolder temp_{"dust"};
   std::filesystem::path dir_;
 };
 

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/anim/AnimationLoader.h"
+#include "TempFolder.h"
 
 namespace engine {
 namespace {
@@ -13,16 +14,15 @@ namespace fs = std::filesystem;
 class AnimationLoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("anim_loader_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                       "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = temp_.path();
     fs::create_directories(dir / "Animations");
   }
-  void TearDown() override { fs::remove_all(dir); }
   fs::path Write(const std::string& rel, const std::string& text) {
     fs::path p = dir / rel;
     std::ofstream(p) << text;
     return p;
   }
+  TestSupport::TempFolder temp_{"anim-loader"};
   fs::path dir;
 };
 

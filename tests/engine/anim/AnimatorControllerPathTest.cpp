@@ -11,6 +11,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
+#include "TempFolder.h"
 
 namespace engine {
 namespace {
@@ -22,7 +23,7 @@ using testing::BuildHumanoid;
 class AnimatorControllerPathTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() / ("animator-path-" + std::to_string(::getpid()));
+    root_ = temp_.path();
     std::filesystem::create_directories(root_ / "Anim");
     Write("Anim/Lean.json", R"({"length": 1, "loop": true, "curves": {
       "Spine": {"rotation": [{"t": 0, "euler": [0, 40, 0]}]}}})");
@@ -36,8 +37,6 @@ class AnimatorControllerPathTest : public ::testing::Test {
   }
   void TearDown() override {
     Log::OnMessage().Unsubscribe(token_);
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
   }
   void Write(const std::string& path, const std::string& text) { std::ofstream(root_ / path) << text; }
 
@@ -52,6 +51,7 @@ class AnimatorControllerPathTest : public ::testing::Test {
   }
 
   Scene scene_;
+  TestSupport::TempFolder temp_{"animator-path"};
   std::filesystem::path root_;
   std::vector<std::string> errors_;
   Event<LogLevel, const std::string&>::Token token_{};

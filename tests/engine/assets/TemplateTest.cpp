@@ -9,6 +9,7 @@
 #include "engine/assets/FieldCodec.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "TempFolder.h"
 
 using namespace engine;
 
@@ -69,7 +70,7 @@ class TemplateTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterTestTypes();
-    root_ = std::filesystem::temp_directory_path() / ("crumble-assets-" + std::to_string(::getpid()));
+    root_ = temp_.path();
     std::filesystem::create_directories(root_ / "Parts");
     assets_ = &scene_.EnsureSystem<Assets>();
     assets_->SetRoot(root_);
@@ -78,11 +79,11 @@ class TemplateTest : public ::testing::Test {
   }
   void TearDown() override {
     Log::SetEchoToStderr(true);
-    std::filesystem::remove_all(root_);
   }
   void Write(const std::string& rel, const std::string& text) {
     std::ofstream(root_ / rel) << text;
   }
+  TestSupport::TempFolder temp_{"assets"};
   std::filesystem::path root_;
   Scene scene_;
   Assets* assets_ = nullptr;

@@ -8,6 +8,7 @@
 #include "SignalAnalysis.h"
 #include "engine/audio/AudioClipLoader.h"
 #include "engine/audio/WavCodec.h"
+#include "TempFolder.h"
 
 namespace {
 
@@ -17,8 +18,7 @@ using Failure = engine::AudioClipRequest::Failure;
 class AudioClipLoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("crumble_loader_" + std::to_string(::getpid()) + "_" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ = temp_.path();
     fs::create_directories(root_ / "Sounds");
     auto tone = audiotest::MakeSine(440.0f, 0.1f, 48000, 1, 0.5f);
     Write("Sounds/Tone.wav", engine::WavCodec::Encode(*tone, engine::WavCodec::SampleFormat::Pcm16));
@@ -26,7 +26,6 @@ class AudioClipLoaderTest : public ::testing::Test {
     Write("Sounds/Broken.wav", {'R', 'I', 'F', 'F'});
     Write("Secret.wav", engine::WavCodec::Encode(*tone, engine::WavCodec::SampleFormat::Pcm16));
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   void Write(const std::string& rel, const std::vector<std::uint8_t>& bytes) {
     std::ofstream(root_ / rel, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
@@ -43,6 +42,7 @@ class AudioClipLoaderTest : public ::testing::Test {
     ASSERT_EQ(loader.pendingCount(), 0u);
   }
 
+  TestSupport::TempFolder temp_{"clip-loader"};
   fs::path root_;
 };
 

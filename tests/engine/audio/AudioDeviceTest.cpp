@@ -11,6 +11,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Scene.h"
+#include "TempFolder.h"
 
 namespace {
 
@@ -34,8 +35,7 @@ class ScopedEnv {
 
 // End to end through SDL: the disk driver writes exactly what the device thread mixed.
 TEST(AudioDevice, DiskDriverRecordsATonePlayedThroughASource) {
-  fs::path dir = fs::temp_directory_path() / ("crumble_disk_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  TestSupport::TempFolder dir("disk-audio");
   fs::path raw = dir / "out.raw";
   {
     ScopedEnv driver("SDL_AUDIODRIVER", "disk");
@@ -60,7 +60,6 @@ TEST(AudioDevice, DiskDriverRecordsATonePlayedThroughASource) {
   std::vector<float> samples;
   float v;
   while (in.read(reinterpret_cast<char*>(&v), sizeof v)) samples.push_back(v);
-  fs::remove_all(dir);
 
   // Cut the tone out of the silence around it.
   std::size_t first = samples.size(), last = 0;

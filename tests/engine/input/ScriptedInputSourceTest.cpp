@@ -9,6 +9,7 @@
 #include "engine/app/FrameLoop.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
+#include "TempFolder.h"
 
 namespace engine {
 namespace {
@@ -71,7 +72,8 @@ TEST(ScriptedInputSource, MalformedLinesAreRefusedWithTheirLineNumber) {
 }
 
 TEST(ScriptedInputSource, LoadsFilesAndExplainsMissingOnes) {
-  auto path = (std::filesystem::temp_directory_path() / "crumble-input-script-test.txt").string();
+  TestSupport::TempFolder temp("input-script");
+  auto path = (temp / "drag.txt").string();
   std::ofstream(path) << "0.1 down 10 20\n0.2 up 10 20\n";
   std::string error;
   auto s = ScriptedInputSource::Load(path, error);

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsLayers.h"
+#include "TempFolder.h"
 
 using namespace engine;
 using namespace physics_test;
@@ -157,7 +158,8 @@ TEST(PhysicsLayers, TheWorldReadsTheTableFromTheScenesContent) {
     EXPECT_EQ(scene.EnsureSystem<PhysicsWorld>().layers().NameToLayer("VoxelParts"), 9);
   }
   // A broken table is reported by file and field, and the built-in layers stay.
-  const std::filesystem::path root = std::filesystem::temp_directory_path() / "crumble_physics_layers_test";
+  TestSupport::TempFolder temp("physics-layers");
+  const std::filesystem::path& root = temp.path();
   std::filesystem::create_directories(root / "Physics");
   std::ofstream(root / "Physics/Layers.json") << R"({"layers": {"0": "Default"}, "collisions": {"Default": [3]}})";
   std::vector<std::string> errors;
@@ -170,7 +172,6 @@ TEST(PhysicsLayers, TheWorldReadsTheTableFromTheScenesContent) {
   Log::OnMessage().Unsubscribe(token);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("Physics/Layers.json: collisions.Default[0]: expected a layer name"), std::string::npos) << errors[0];
-  std::filesystem::remove_all(root);
 }
 
 }  // namespace

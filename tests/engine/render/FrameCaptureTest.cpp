@@ -4,17 +4,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include "TempFolder.h"
 
 namespace engine {
 namespace {
-
-std::filesystem::path TempDir(const char* name) {
-  auto dir = std::filesystem::temp_directory_path() / ("crumble_capture_" + std::string(name) + "_" +
-                                                       std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
 
 Image Tiny() {
   Image img;
@@ -25,7 +18,7 @@ Image Tiny() {
 }
 
 TEST(FrameCapture, ScreenshotIsTakenOnceAtTheFirstFrameReachingItsTime) {
-  auto dir = TempDir("shot");
+  TestSupport::TempFolder dir("capture");
   FrameCapture capture({(dir / "shot.png").string(), 2.0, "", 10});
   double t = 0;
   int written = 0;
@@ -43,7 +36,7 @@ TEST(FrameCapture, ScreenshotIsTakenOnceAtTheFirstFrameReachingItsTime) {
 }
 
 TEST(FrameCapture, RecordingWritesNumberedFramesAtItsRate) {
-  auto dir = TempDir("rec");
+  TestSupport::TempFolder dir("capture");
   FrameCapture capture({"", 0, (dir / "frames").string(), 10});
   for (int frame = 1; frame < 60; ++frame) {  // just under a second at 60 frames per second
     double t = frame / 60.0;
@@ -57,8 +50,8 @@ TEST(FrameCapture, RecordingWritesNumberedFramesAtItsRate) {
 }
 
 TEST(FrameCapture, SlowFramesFillTheSlotsTheySpannedWithoutGaps) {
-  auto dir = TempDir("slow");
-  FrameCapture capture({"", 0, dir.string(), 10});
+  TestSupport::TempFolder dir("capture");
+  FrameCapture capture({"", 0, dir.path().string(), 10});
   for (double t : {0.05, 0.31, 0.35, 0.52}) {  // slots 0; 1..3; none; 4..5
     if (capture.WantsFrame(t)) capture.Deliver(t, Tiny());
   }

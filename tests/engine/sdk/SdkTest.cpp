@@ -25,6 +25,7 @@
 #include "engine/sdk/SdkServices.h"
 #include "engine/sdk/SdkSettings.h"
 #include "engine/storage/StoredSettings.h"
+#include "TempFolder.h"
 
 using namespace engine;
 
@@ -216,15 +217,8 @@ TEST(LocalAdMediation, WithAWindowThePlayerClosesTheAdAndKeepsTheRewardAfterWatc
 }
 
 struct TempDir {
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "crumble-sdk-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  std::string path;
+  TestSupport::TempFolder folder{"sdk"};
+  std::string path = folder.path().string();
 };
 
 std::string ReadBytes(const std::string& file) {

@@ -66,7 +66,7 @@ TEST(DataFolder, OverrideWinsAndIsMadeAbsolute) {
 }
 
 TEST(DataFolder, EnsureCreatesMissingFoldersAndExplainsFailures) {
-  TempFolder dir;
+  TestSupport::TempFolder dir("storage");
   std::string error;
   EXPECT_TRUE(DataFolder::Ensure(dir / "a/b/c", error)) << error;
   EXPECT_TRUE(std::filesystem::is_directory(dir / "a/b/c"));
@@ -74,7 +74,7 @@ TEST(DataFolder, EnsureCreatesMissingFoldersAndExplainsFailures) {
 
   std::ofstream(dir / "plain") << "x";
   EXPECT_FALSE(DataFolder::Ensure(dir / "plain/sub", error));
-  EXPECT_NE(error.find("cannot create data folder " + (dir / "plain/sub")), std::string::npos) << error;
+  EXPECT_NE(error.find("cannot create data folder " + (dir / "plain/sub").string()), std::string::npos) << error;
   EXPECT_FALSE(DataFolder::Ensure("", error));
   EXPECT_NE(error.find("--data-dir"), std::string::npos) << error;
 }

@@ -51,7 +51,7 @@ class LogCapture {
 };
 
 TEST(StoredSettings, ValuesSurviveSaveAndReopen) {
-  TempFolder dir;
+  TestSupport::TempFolder dir("storage");
   // Keys and values are bound, never spliced into SQL: text that looks like SQL stays text.
   const std::vector<std::pair<std::string, std::string>> texts = {
       {"Orvane.HyperCasual.Crumbleduel.SaveData", R"({"LevelIndex":3,"ClearedLevelNum":53,"SeMuted":true})"},
@@ -85,7 +85,7 @@ TEST(StoredSettings, ValuesSurviveSaveAndReopen) {
 }
 
 TEST(StoredSettings, ChangesReadBackAtOnceAndReachDiskOnlyOnSave) {
-  TempFolder dir;
+  TestSupport::TempFolder dir("storage");
   auto s = OpenOrFail(dir.path());
   s->SetInt("a", 1);
   s->SetInt("a", 2);
@@ -103,7 +103,7 @@ TEST(StoredSettings, ChangesReadBackAtOnceAndReachDiskOnlyOnSave) {
 }
 
 TEST(StoredSettings, DeleteKeyAndDeleteAll) {
-  TempFolder dir;
+  TestSupport::TempFolder dir("storage");
   {
     auto s = OpenOrFail(dir.path());
     s->SetString("keep", "1");
@@ -128,13 +128,13 @@ TEST(StoredSettings, DeleteKeyAndDeleteAll) {
 }
 
 TEST(StoredSettings, PendingChangesAreSavedWhenClosed) {
-  TempFolder dir;
+  TestSupport::TempFolder dir("storage");
   OpenOrFail(dir.path())->SetString("k", "v");
   EXPECT_EQ(OpenOrFail(dir.path())->GetString("k"), "v");
 }
 
 TEST(StoredSettings, TextOfAnotherTypeReadsAsDefaultWithWarning) {
-  TempFolder dir;
+  TestSupport::TempFolder dir("storage");
   auto s = OpenOrFail(dir.path());
   s->SetString("word", "abc");
   s->SetString("fraction", "2.5");
@@ -184,7 +184,7 @@ void DamagePages(const std::string& file) {
 class StoredSettingsDamage : public ::testing::TestWithParam<Damage> {};
 
 TEST_P(StoredSettingsDamage, KeptAsideAndStartedFresh) {
-  TempFolder dir;
+  TestSupport::TempFolder dir("storage");
   const std::string file = dir / StoredSettings::kFileName;
   GetParam().apply(file);
   const std::string before = ReadFile(file);
@@ -218,11 +218,11 @@ INSTANTIATE_TEST_SUITE_P(Files, StoredSettingsDamage,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StoredSettings, FolderThatCannotBeMadeIsAClearError) {
-  TempFolder dir;
+  TestSupport::TempFolder dir("storage");
   std::ofstream(dir / "file") << "x";
   std::string error;
   EXPECT_FALSE(StoredSettings::Open(dir / "file/sub", error));
-  EXPECT_NE(error.find(dir / "file/sub"), std::string::npos) << error;
+  EXPECT_NE(error.find((dir / "file/sub").string()), std::string::npos) << error;
   error.clear();
   EXPECT_FALSE(StoredSettings::Open(dir / "file", error));
   EXPECT_NE(error.find("not a folder"), std::string::npos) << error;
@@ -247,7 +247,7 @@ TEST(StoredSettings, InMemorySettingsWorkButDoNotClaimToSave) {
 // returned; it is killed without warning right after a report. Every reported value must be on
 // disk, in every round.
 TEST(StoredSettings, SavedValuesSurviveSigkill) {
-  TempFolder dir;
+  TestSupport::TempFolder dir("storage");
   std::mt19937 rng(12345);
   for (int round = 0; round < 30; ++round) {
     int fds[2];
@@ -287,11 +287,11 @@ TEST(StoredSettings, SavedValuesSurviveSigkill) {
 }
 
 TEST(StoredSettings, SharedFollowsTheDataFolder) {
-  TempFolder a, b;
+  TestSupport::TempFolder a("storage"), b("storage");
   DataFolder::SetOverride(a.path());
   StoredSettings::Shared().SetString("where", "a");
   ASSERT_TRUE(StoredSettings::Shared().Save());
-  EXPECT_EQ(StoredSettings::Shared().filePath(), a / StoredSettings::kFileName);
+  EXPECT_EQ(StoredSettings::Shared().filePath(), (a / StoredSettings::kFileName).string());
 
   DataFolder::SetOverride(b / "nested/data");
   EXPECT_FALSE(StoredSettings::Shared().HasKey("where"));

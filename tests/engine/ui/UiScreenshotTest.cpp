@@ -97,7 +97,8 @@ TEST_F(UiScreenshotTest, MenuDrawsWhereItIsLaidOut) {
   ui.Frame();
   engine::Image shot = renderer->RenderToImage(ui.scene, kW, kH);
   ASSERT_FALSE(shot.empty());
-  std::filesystem::path out = std::filesystem::temp_directory_path() / "crumble_ui_menu.png";
+  // Kept for a look, next to the test program in its own build tree.
+  const std::filesystem::path out = std::filesystem::absolute("ui_menu.png");
   ASSERT_TRUE(shot.WritePng(out.string(), error)) << error;
   std::cout << "screenshot: " << out << "\n";
 

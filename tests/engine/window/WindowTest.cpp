@@ -13,6 +13,7 @@
 #include "engine/window/Window.h"
 #include "engine/window/WindowInput.h"
 #include "engine/window/WindowPresenter.h"
+#include "TempFolder.h"
 
 namespace engine {
 namespace {
@@ -134,8 +135,8 @@ TEST_F(WindowTest, ScriptedPointerReplacesTheWindowsWhileClosingStillWorks) {
 }
 
 TEST_F(WindowTest, PresenterDrawsTheFrameAndSavesTheScreenshotFromTheWindow) {
-  auto file = std::filesystem::temp_directory_path() / "crumble_window_shot.png";
-  std::filesystem::remove(file);
+  TestSupport::TempFolder temp("window");
+  auto file = temp / "shot.png";
   std::string error;
   auto presenter = WindowPresenter::Create(*window_, {file.string(), 0.0, "", 10}, error);
   ASSERT_TRUE(presenter) << error;
@@ -168,8 +169,8 @@ TEST(WindowNoDisplay, SaysSoInsteadOfOpeningAnInvisibleWindow) {
 }
 
 TEST(OffscreenPresenter, RecordsFramesAtItsRate) {
-  auto dir = std::filesystem::temp_directory_path() / "crumble_offscreen_rec";
-  std::filesystem::remove_all(dir);
+  TestSupport::TempFolder temp("offscreen-rec");
+  auto dir = temp / "frames";
   std::string error;
   // Kept to the end of the process, like the window above.
   static OffscreenPresenter* presenter = OffscreenPresenter::Create(90, 160, {"", 0, dir.string(), 5}, error).release();

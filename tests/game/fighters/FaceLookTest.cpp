@@ -83,7 +83,8 @@ TEST(FaceLook, EachFaceShowsOnTheHeadBlock) {
     (controller->*change)();
     shots.push_back(renderer->RenderToImage(scene, kSize, kSize));
     ASSERT_FALSE(shots.back().empty());
-    const auto file = std::filesystem::temp_directory_path() / ("crumble_face_" + std::to_string(shots.size()) + ".png");
+    // Kept for a look, next to the test program in its own build tree.
+    const auto file = std::filesystem::absolute("face_" + std::to_string(shots.size()) + ".png");
     ASSERT_TRUE(shots.back().WritePng(file.string(), error)) << error;
     std::cout << "screenshot: " << file.string() << "\n";
   }

@@ -33,6 +33,7 @@
 #include "voxel/DestructibleVoxelRagdoll.h"
 #include "voxel/DestructibleVoxelSkinnedMesh.h"
 #include "voxel/VoxelTypes.h"
+#include "TempFolder.h"
 
 namespace FighterTest {
 
@@ -68,7 +69,7 @@ class FighterTestScene : public ::testing::Test {
     MeshVoxelization::RegisterVoxelTypes();
     Game::RegisterFighterTypes();
     Game::RegisterCharacterTypes();
-    root_ = std::filesystem::temp_directory_path() / ("fighter-test-" + std::to_string(::getpid()));
+    root_ = temp_.path();
     std::filesystem::create_directories(root_ / "Weapons");
     WriteWeapon("Sword", "Game::WeaponSword");
     WriteWeapon("Fists", "Game::WeaponNaked");
@@ -76,8 +77,6 @@ class FighterTestScene : public ::testing::Test {
   }
   void TearDown() override {
     Utilities::ServiceLocator::Clear();
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
   }
 
   // A weapon whose one hitting collider is the child "Blade".
@@ -168,6 +167,7 @@ class FighterTestScene : public ::testing::Test {
 
   Scene scene_;
   FrameLoop loop_{scene_};
+  TestSupport::TempFolder temp_{"fighter"};
   std::filesystem::path root_;
   Game::CharacterColoringPreset preset_;
 };

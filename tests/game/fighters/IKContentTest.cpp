@@ -12,6 +12,7 @@
 #include "game/fighters/IKTargetController.h"
 #include "utilities/HumanoidIKController.h"
 #include "utilities/UtilityTypes.h"
+#include "TempFolder.h"
 
 namespace {
 
@@ -22,7 +23,8 @@ TEST(IKContent, RigsAndSwingStylesAreAuthoredByNameAndPath) {
   engine::RegisterEngineTypes();
   Utilities::RegisterUtilityTypes();
   Game::RegisterFighterTypes();
-  const fs::path root = fs::temp_directory_path() / ("ik-content-" + std::to_string(::getpid()));
+  TestSupport::TempFolder temp("ik-content");
+  const fs::path& root = temp.path();
   fs::create_directories(root / "Swings");
   std::ofstream(root / "Swings" / "Flail.json")
       << R"({"NeedsUpdateAlways": true, "FromYawAngle": 45, "ToYawAngle": -45, "ChaseMultiplier": 0.25,

@@ -13,6 +13,7 @@
 #include "game/fighters/ParticlePools.h"
 #include "utilities/ServiceLocator.h"
 #include "voxel/PhysicsRoot.h"
+#include "TempFolder.h"
 
 namespace Game {
 // A particle class of its own, as a stage's saw sparks would be.
@@ -30,7 +31,7 @@ class ParticlePoolsTest : public ::testing::Test {
   ParticlePoolsTest() {
     Game::RegisterFighterTypes();
     engine::RegisterType<Game::SawSparks>("Game::SawSparks");
-    root_ = fs::temp_directory_path() / ("particle-pools-" + std::to_string(::getpid()));
+    root_ = temp_.path();
     fs::create_directories(root_ / "Particles");
     Write("Particles/HitDust", R"({"name": "HitDust", "components": [{"type": "Game::ParticleBase"}]})");
     Write("Particles/HitDustBig", R"({"name": "HitDustBig", "components": [{"type": "Game::ParticleBase"}]})");
@@ -43,10 +44,10 @@ class ParticlePoolsTest : public ::testing::Test {
   }
   ~ParticlePoolsTest() override {
     Utilities::ServiceLocator::Clear();
-    fs::remove_all(root_);
   }
   void Write(const std::string& path, const std::string& text) { std::ofstream(root_ / (path + ".json")) << text; }
 
+  TestSupport::TempFolder temp_{"particle-pools"};
   fs::path root_;
   engine::Scene scene_;
   MeshVoxelization::PhysicsRoot* physicsRoot_ = nullptr;

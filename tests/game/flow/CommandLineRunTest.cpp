@@ -11,6 +11,7 @@
 
 #include "engine/storage/StoredSettings.h"
 #include "FlowTestSupport.h"
+#include "TempFolder.h"
 
 namespace {
 
@@ -42,13 +43,9 @@ std::string Stored(const std::filesystem::path& dataDir, const std::string& key)
 }
 
 struct Scratch {
-  std::filesystem::path root = std::filesystem::temp_directory_path() / ("crumble-run-" + std::to_string(::getpid()));
+  TestSupport::TempFolder temp{"run"};
+  std::filesystem::path root = temp.path();
   std::filesystem::path data = root / "D";
-  Scratch() {
-    std::filesystem::remove_all(root);
-    std::filesystem::create_directories(root);
-  }
-  ~Scratch() { std::filesystem::remove_all(root); }
 };
 
 constexpr const char* kSaveKey = "Orvane.HyperCasual.Crumbleduel.SaveData";

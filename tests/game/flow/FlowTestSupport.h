@@ -2,7 +2,6 @@
 // Shared fixtures of the game-flow tests: a private data folder, a log recorder and a frame loop.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -15,24 +14,18 @@
 #include "engine/core/Scene.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/StoredSettings.h"
+#include "TempFolder.h"
 
 namespace flowtest {
 
 // A fresh, empty data folder for the stored settings, removed afterwards.
 struct DataDir {
-  std::filesystem::path path;
-  DataDir() {
-    static int counter = 0;
-    path = std::filesystem::temp_directory_path() /
-           ("crumble-flow-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-    engine::DataFolder::SetOverride(path.string());
-  }
+  TestSupport::TempFolder folder{"flow"};
+  std::filesystem::path path = folder.path();
+  DataDir() { engine::DataFolder::SetOverride(path.string()); }
   ~DataDir() {
     engine::DataFolder::SetOverride("");
-    engine::StoredSettings::Shared();  // closes the settings of the removed folder
-    std::filesystem::remove_all(path);
+    engine::StoredSettings::Shared();  // closes the settings of the folder about to go
   }
   std::string Stored(const std::string& key) const { return engine::StoredSettings::Shared().GetString(key); }
   void Store(const std::string& key, const std::string& value) const {

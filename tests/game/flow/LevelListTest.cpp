@@ -15,6 +15,7 @@
 #include "game/match/SampleLevel.h"
 #include "utilities/ServiceLocator.h"
 #include "FlowTestSupport.h"
+#include "TempFolder.h"
 
 namespace {
 
@@ -105,7 +106,8 @@ TEST(LevelManager, UnknownListNameFallsBackToTheDefaultAndAuthoredNameWins) {
 }
 
 TEST(LevelManager, NoLoadableListStopsStartUpAndAMissingTemplateIsReported) {
-  const auto empty = std::filesystem::temp_directory_path() / ("crumble-empty-content-" + std::to_string(::getpid()));
+  TestSupport::TempFolder temp("empty-content");
+  const std::filesystem::path& empty = temp.path();
   std::filesystem::create_directories(empty / "LevelList");
   {
     std::ofstream(empty / "LevelList" / "LevelList_20230614_50_3.json")

@@ -29,6 +29,7 @@
 #include "ui/UIManager.h"
 #include "utilities/ServiceLocator.h"
 #include "FlowTestSupport.h"
+#include "TempFolder.h"
 
 using Game::GameState;
 
@@ -105,8 +106,8 @@ TEST(Main, ALaterRunReadsTheStoredGroupsInsteadOfDrawingNewOnes) {
   ASSERT_NE(ab, nullptr);
   EXPECT_EQ(ab->CameraControllerName(), "Camera_20230508_02");
   EXPECT_EQ(ab->BossColor(), "NoOverride");
-  EXPECT_EQ(Framework(dir)["testGroupValues"], framework["testGroupValues"]);
   EXPECT_EQ(Utilities::ServiceLocator::Resolve<Game::FighterSwitches>(), ab) << "the fighters read the same table";
+  EXPECT_EQ(Framework(dir)["testGroupValues"], framework["testGroupValues"]);
 }
 
 TEST(Main, StoredProgressIsRepairedOrRecovered) {
@@ -229,11 +230,11 @@ class ScriptedLevel : public Game::LevelBase {
 // A content folder with the real service templates and screens and a three-level list of
 // scripted levels.
 struct ScriptedContent {
-  std::filesystem::path root = std::filesystem::temp_directory_path() / ("crumble-scripted-" + std::to_string(::getpid()));
+  TestSupport::TempFolder temp{"scripted"};
+  std::filesystem::path root = temp.path();
   ScriptedContent() {
     namespace fs = std::filesystem;
     engine::RegisterType<ScriptedLevel>("Test::ScriptedLevel");
-    fs::remove_all(root);
     fs::create_directories(root / "LevelList");
     fs::create_directories(root / "Levels");
     fs::copy(flowtest::ContentDir() / "Orvane", root / "Orvane", fs::copy_options::recursive);
@@ -249,7 +250,6 @@ struct ScriptedContent {
           << R"({"name": ")" << n << R"(", "components": [{"type": "Test::ScriptedLevel"}]})";
     Script() = {};
   }
-  ~ScriptedContent() { std::filesystem::remove_all(root); }
 };
 
 TEST(Main, ClearsAdvanceAndWrapWhileFailuresReplayWithStrongerWeapons) {

@@ -23,6 +23,7 @@
 #include "VoxelBakeJob.h"
 #include "VoxelBodyBaker.h"
 #include "voxel/mesh/VoxelBodyFile.h"
+#include "TempFolder.h"
 
 using namespace MeshVoxelization;
 using namespace VoxelBake;
@@ -33,14 +34,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path CONTENT = CRUMBLE_CONTENT_DIR;
-
-fs::path TempDir(const std::string& name) {
-  // The process id keeps builds that run the tests side by side apart.
-  const fs::path dir = fs::temp_directory_path() / ("voxel_bake_test_" + name + "_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
 
 std::string ReadBytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -297,7 +290,8 @@ TEST(VoxelBodyBaker, BottomNeighboursLeadBackToTheHips) {
 
 TEST(VoxelBakeJob, BakingTheCommittedModelReproducesTheCommittedBody) {
   const VoxelBodyData& committed = CommittedHumanoid();
-  const fs::path out = TempDir("reproduce");
+  TestSupport::TempFolder temp("bake-reproduce");
+  const fs::path& out = temp.path();
   BakeRequest request;
   request.ModelPath = (CONTENT / committed.Bake.Source).string();
   request.Name = committed.Name;
@@ -310,7 +304,6 @@ TEST(VoxelBakeJob, BakingTheCommittedModelReproducesTheCommittedBody) {
     const std::string file = committed.Name + ext;
     EXPECT_TRUE(ReadBytes(out / file) == ReadBytes(CONTENT / "DestructibleVoxelMeshes" / file)) << file << " differs";
   }
-  fs::remove_all(out);
 }
 
 // A copy of `model` with one edit, written as `path`.
@@ -325,7 +318,8 @@ fs::path EditedModel(const fs::path& model, const fs::path& path, const std::fun
 }
 
 TEST(VoxelBakeJob, UnbakeableModelsNameTheFileAndWhatIsMissing) {
-  const fs::path dir = TempDir("errors");
+  TestSupport::TempFolder temp("bake-errors");
+  const fs::path& dir = temp.path();
   // Variants of the stock models, each missing one thing.
   ModelGen::ModelDescription renamed = ModelGen::MakeHumanoid();
   for (auto& bone : renamed.Bones)
@@ -435,12 +429,12 @@ TEST(VoxelBakeJob, UnbakeableModelsNameTheFileAndWhatIsMissing) {
       EXPECT_NE(what.find("choose a larger one"), std::string::npos) << what;
     }
   }
-  fs::remove_all(dir);
 }
 
 // A failed bake leaves the body of the same name exactly as it was, and no temporary files.
 TEST(VoxelBakeJob, AFailedBakeLeavesTheEarlierBodyAsItWas) {
-  const fs::path dir = TempDir("atomic");
+  TestSupport::TempFolder temp("bake-atomic");
+  const fs::path& dir = temp.path();
   BakeRequest request;
   request.ModelPath = (CONTENT / "Models" / "Crate.glb").string();
   request.Name = "Crate";
@@ -458,13 +452,13 @@ TEST(VoxelBakeJob, AFailedBakeLeavesTheEarlierBodyAsItWas) {
     EXPECT_TRUE(ReadBytes(dir / "out" / ("Crate" + ext)) == bytes) << ext << " changed";
   for (const auto& entry : fs::directory_iterator(dir / "out"))
     EXPECT_EQ(entry.path().string().find(".partial"), std::string::npos) << entry.path();
-  fs::remove_all(dir);
 }
 
 // Nodes above a skeleton move it and its skin: a fighter under a root node turned a quarter
 // about X bakes turned, not upright as if the node were not there.
 TEST(VoxelBakeJob, NodesAboveASkinnedMeshAndTheTextureTransformAreApplied) {
-  const fs::path dir = TempDir("nodes");
+  TestSupport::TempFolder temp("bake-nodes");
+  const fs::path& dir = temp.path();
   ASSERT_EQ(ModelGen::GltfModelWriter::Write(ModelGen::MakeHumanoid(), (dir / "Humanoid.glb").string()), "");
   auto edited = [&](const std::string& name, const std::function<void(tinygltf::Model&)>& edit) {
     return EditedModel(dir / "Humanoid.glb", dir / (name + ".glb"), edit).string();
@@ -513,11 +507,11 @@ TEST(VoxelBakeJob, NodesAboveASkinnedMeshAndTheTextureTransformAreApplied) {
     for (std::size_t v = 0; v < upright.Parts[p].Voxels.size(); ++v)
       EXPECT_NEAR(moved.Parts[p].Voxels[v].Uv.x, upright.Parts[p].Voxels[v].Uv.x + 0.25f, 1e-5f);
   }
-  fs::remove_all(dir);
 }
 
 TEST(VoxelBakeCommandLine, ExitCodesAndMessages) {
-  const fs::path dir = TempDir("cli");
+  TestSupport::TempFolder temp("bake-cli");
+  const fs::path& dir = temp.path();
   auto run = [&](const std::string& args, std::string* err = nullptr) {
     const std::string command = std::string(VOXEL_BAKE_EXE) + " " + args + " >" + (dir / "out.txt").string() + " 2>" +
                                 (dir / "err.txt").string();
@@ -549,5 +543,4 @@ TEST(VoxelBakeCommandLine, ExitCodesAndMessages) {
   EXPECT_EQ(std::count(fighter.begin(), fighter.end(), '\n'), 1) << fighter;
   EXPECT_EQ(fighter.rfind("voxel-bake: Humanoid: ", 0), 0u) << fighter;
   EXPECT_EQ(err, "");
-  fs::remove_all(dir);
 }

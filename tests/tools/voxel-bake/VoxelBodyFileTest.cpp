@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "voxel/mesh/VoxelBodyFile.h"
+#include "TempFolder.h"
 
 using namespace MeshVoxelization;
 namespace fs = std::filesystem;
@@ -58,12 +59,9 @@ VoxelBodyData SmallBody() {
 class VoxelBodyFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("voxel_body_file_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
+    dir = temp_.path() / "body";
     ASSERT_EQ(VoxelBodyFile::Save(SmallBody(), dir), "");
   }
-  void TearDown() override { fs::remove_all(dir); }
 
   std::string ReadText(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -82,6 +80,7 @@ class VoxelBodyFileTest : public ::testing::Test {
     return VoxelBodyFile::Load(dir / "Tiny.json");
   }
 
+  TestSupport::TempFolder temp_{"body-file"};
   fs::path dir;
 };
 
