@@ -16,6 +16,7 @@ ABTestParameters::ABTestParameters() {
 void ABTestParameters::Register(const std::shared_ptr<ABTestParameters>& parameters, bool allowOverride) {
   Utilities::ServiceLocator::Register<ABTestParameters>(parameters, allowOverride);
   Utilities::ServiceLocator::Register<FighterSwitches>(parameters, allowOverride);
+  Utilities::ServiceLocator::Register<LevelSwitches>(parameters, allowOverride);
 }
 
 void ABTestParameters::InitializeParameters(const Orvane::HyperCasual::SystemService& systemService) {

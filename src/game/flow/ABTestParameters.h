@@ -5,14 +5,15 @@
 #include <string>
 
 #include "game/fighters/FighterSwitches.h"
+#include "game/match/LevelSwitches.h"
 #include "services/SystemService.h"
 
 namespace Game {
 
 // The game's own A/B tests as the service framework sees them, the values drawn for this
 // installation, and the game-side switches with their fixed defaults. Registered in the service
-// locator both as itself and as the fighters' switches (Register below).
-class ABTestParameters : public FighterSwitches {
+// locator as itself and as the switches the fighters and the levels read (Register below).
+class ABTestParameters : public FighterSwitches, public LevelSwitches {
  public:
   using AbTestEntry = Orvane::HyperCasual::SystemService::AbTestEntry;
 
@@ -20,7 +21,6 @@ class ABTestParameters : public FighterSwitches {
   enum class ABTest { LevelTable = 0, CameraController = 1, BossColor = 4, ConnectionTimeCheck = 8, Count = 9 };
 
   static constexpr const char* DEFAULT_LEVEL_TABLE_NAME = "LevelList_20230614_50_3";
-  static constexpr const char* DEFAULT_CAMERA_CONTROLLER_NAME = "Camera_Default";
   static constexpr const char* DEFAULT_BOSS_COLOR = "Blue";
   static constexpr const char* NO_OVERRIDE_BOSS_COLOR = "NoOverride";
   static constexpr bool DEFAULT_SE_MUTED = true;
@@ -29,7 +29,7 @@ class ABTestParameters : public FighterSwitches {
 
   ABTestParameters();
 
-  // Registers the table under its own type and under FighterSwitches.
+  // Registers the table under its own type, FighterSwitches and LevelSwitches.
   static void Register(const std::shared_ptr<ABTestParameters>& parameters, bool allowOverride);
 
   Orvane::HyperCasual::SystemService::AbTestEntries AbTestEntries() const { return _abTestEntries; }
@@ -38,7 +38,7 @@ class ABTestParameters : public FighterSwitches {
   void InitializeParameters(const Orvane::HyperCasual::SystemService& systemService);
 
   const std::string& LevelTableName() const { return _levelTableName; }
-  const std::string& CameraControllerName() const { return _cameraControllerName; }
+  const std::string& CameraControllerName() const override { return _cameraControllerName; }
   const std::string& BossColor() const { return _bossColor; }
   bool AttackingDamage() const override { return _attackingDamage; }
   bool ParticipantNames() const override { return _participantNames; }

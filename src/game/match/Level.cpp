@@ -14,8 +14,8 @@
 #include "game/fighters/EnemyAIController.h"
 #include "game/fighters/PlayerController.h"
 #include "game/fighters/VoxelPartsPool.h"
-#include "game/flow/ABTestParameters.h"
 #include "game/match/CameraController.h"
+#include "game/match/LevelSwitches.h"
 #include "game/match/ParticipantControllerSpawner.h"
 #include "game/match/StageManager.h"
 #include "ragdoll/ActiveRagdollController.h"
@@ -39,8 +39,8 @@ void Level::Awake() {
 
 // The rig the A/B test picked replaces the level's own, keeping the level's framing distance.
 void Level::Start() {
-  std::string name = ABTestParameters::DEFAULT_CAMERA_CONTROLLER_NAME;
-  if (auto* parameters = ServiceLocator::Resolve<ABTestParameters>()) name = parameters->CameraControllerName();
+  std::string name = LevelSwitches::DEFAULT_CAMERA_CONTROLLER_NAME;
+  if (auto* switches = ServiceLocator::Resolve<LevelSwitches>()) name = switches->CameraControllerName();
   CameraController* rig = CameraController::ReplaceCameraController(_cameraController.Get(), name);
   _cameraController = rig;
   if (!rig) return;
