@@ -59,3 +59,18 @@ function(crumble_test name)
     PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=offscreen;LP_NUM_THREADS=2")
   add_dependencies(crumble_tests ${name})
 endfunction()
+
+# crumble_program_test(NAME <test> MATCHES <regex> COMMAND <target or program> [args...])
+# A test that runs a program and passes when it exits 0 and its output matches the regular
+# expression (tests/support/run-and-match.cmake). A target's program runs under the emulator of a
+# cross build.
+function(crumble_program_test)
+  cmake_parse_arguments(ARG "" "NAME;MATCHES" "COMMAND" ${ARGN})
+  list(POP_FRONT ARG_COMMAND program)
+  if(TARGET ${program})
+    set(program ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${program}>)
+  endif()
+  add_test(NAME ${ARG_NAME}
+    COMMAND ${CMAKE_COMMAND} -DMATCHES=${ARG_MATCHES} -P ${PROJECT_SOURCE_DIR}/tests/support/run-and-match.cmake
+            -- ${program} ${ARG_COMMAND})
+endfunction()
