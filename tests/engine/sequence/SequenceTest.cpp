@@ -98,11 +98,11 @@ TEST_F(SequenceTest, StartedBetweenFramesItRunsAtOnceAndCountsTheComingFrame) {
   EXPECT_TRUE(h.Completed());
 }
 
-Sequence WaitThen(float seconds, bool real, int& resumedAt, const Scene& scene) {
-  if (real)
-    co_await WaitRealSeconds{seconds};
-  else
-    co_await WaitSeconds{seconds};
+// One coroutine per kind of wait, chosen by the caller: clang 14 crashes optimising a coroutine
+// whose if and else each hold a co_await (in its coroutine splitting pass, at -O2 and above).
+template <class Wait>
+Sequence WaitThen(Wait wait, int& resumedAt, const Scene& scene) {
+  co_await wait;
   resumedAt = static_cast<int>(scene.time().frameCount());
 }
 
@@ -123,7 +123,7 @@ TEST_F(SequenceTest, GameSecondsFollowTheTimeScaleRealSecondsDoNot) {
     Host& h = s.CreateGameObject("Host").AddComponent<Host>();
     s.time().SetTimeScale(c.scale);
     int resumedAt = -1;
-    StartSequence(h, WaitThen(c.seconds, c.real, resumedAt, s));
+    StartSequence(h, c.real ? WaitThen(WaitRealSeconds{c.seconds}, resumedAt, s) : WaitThen(WaitSeconds{c.seconds}, resumedAt, s));
     for (int i = 0; i < 400; ++i) l.RunFrame(kDt);
     EXPECT_EQ(resumedAt, c.expectedFrame) << "scale " << c.scale << " seconds " << c.seconds << " real " << c.real;
   }
