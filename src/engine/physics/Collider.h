@@ -58,7 +58,6 @@ class Collider : public Component {
 
  private:
   friend class PhysicsWorld;
-  friend struct physics_detail::Backend;
   bool isTrigger_ = false;
   float mass_ = 0.0f;
   physics_detail::ColliderRecord* record_ = nullptr;

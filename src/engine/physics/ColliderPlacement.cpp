@@ -190,7 +190,7 @@ void UpdatePlacement(WorldState& w, ColliderRecord& c) {
 BodyRecord* Backend::FindBody(const Collider& c) {
   for (const Transform* t = &c.transform(); t; t = t->parent()) {
     Rigidbody* rb = t->gameObject().GetComponent<Rigidbody>();
-    if (rb && rb->record_) return rb->record_;
+    if (BodyRecord* record = rb ? PhysicsWorld::RecordOf(*rb) : nullptr) return record;
   }
   return nullptr;
 }
@@ -199,7 +199,7 @@ void Backend::Attach(WorldState& w, ColliderRecord& c) {
   Collider& col = *c.collider;
   c.dirty = false;
   c.layer = col.gameObject().layer();
-  c.trigger = col.isTrigger_;
+  c.trigger = col.isTrigger();
   c.receives = ObjectReceives(col.gameObject());
   c.geometry = col.worldGeometry();
   Vector3 key = ShapeKey(c.geometry);

@@ -49,6 +49,8 @@ class ConfigurableJoint : public Component {
   ConfigurableJointMotion angularXMotion() const { return motion_[3]; }
   ConfigurableJointMotion angularYMotion() const { return motion_[4]; }
   ConfigurableJointMotion angularZMotion() const { return motion_[5]; }
+  // By axis: 0 to 2 linear x, y, z; 3 to 5 angular x, y, z.
+  ConfigurableJointMotion motion(int axis) const { return motion_[axis]; }
   void SetXMotion(ConfigurableJointMotion m) { SetMotion(0, m); }
   void SetYMotion(ConfigurableJointMotion m) { SetMotion(1, m); }
   void SetZMotion(ConfigurableJointMotion m) { SetMotion(2, m); }
@@ -97,7 +99,6 @@ class ConfigurableJoint : public Component {
 
  private:
   friend class PhysicsWorld;
-  friend struct physics_detail::Backend;
   void SetMotion(int axis, ConfigurableJointMotion m);
   void AutoConfigure();
   // Frames or bodies changed: the constraint is rebuilt before the next step.

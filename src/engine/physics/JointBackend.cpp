@@ -19,7 +19,8 @@ constexpr btScalar kSpringToTorqueCap = 0.25f;  // rad: a servo this strong hold
 }  // namespace
 
 BodyRecord* Backend::BuiltBody(Rigidbody* rb) {
-  return rb && rb->record_ && rb->record_->body && rb->record_->inWorld ? rb->record_ : nullptr;
+  BodyRecord* record = rb ? PhysicsWorld::RecordOf(*rb) : nullptr;
+  return record && record->body && record->inWorld ? record : nullptr;
 }
 
 namespace {
@@ -46,7 +47,7 @@ btVector3 Scaled(const Transform& t, Vector3 local) { return ToBt(Vector3::Scale
 
 void Backend::LinkBodies(WorldState& w, JointRecord& j, bool on) {
   if (on == j.links) return;
-  if (on && (!j.connected || j.joint->enableCollision_)) return;
+  if (on && (!j.connected || j.joint->enableCollision())) return;
   j.links = on;
   if (on)
     JoinRagdolls(w, *j.own, *j.connected);
@@ -62,14 +63,14 @@ void Backend::TuneConstraint(WorldState& w, JointRecord& j) {
   btGeneric6DofSpring2Constraint& c = *j.constraint;
   const btScalar h = w.subStepSeconds;
   for (int i = 0; i < 3; ++i) {
-    switch (cj.motion_[i]) {
+    switch (cj.motion(i)) {
       case ConfigurableJointMotion::Locked: c.setLimit(i, 0, 0); break;
       case ConfigurableJointMotion::Free: c.setLimit(i, 1, -1); break;
       case ConfigurableJointMotion::Limited: {
-        const btScalar l = std::max(0.0f, cj.linearLimit_.limit);
+        const btScalar l = std::max(0.0f, cj.linearLimit().limit);
         c.setLimit(i, -l, l);
-        c.setBounce(i, std::clamp(cj.linearLimit_.bounciness, 0.0f, 1.0f));
-        const SoftJointLimitSpring& s = cj.linearLimitSpring_;
+        c.setBounce(i, std::clamp(cj.linearLimit().bounciness, 0.0f, 1.0f));
+        const SoftJointLimitSpring& s = cj.linearLimitSpring();
         if (s.spring > 0.0f) {
           // A soft stop: the usual spring-damper to ERP / CFM mapping.
           const btScalar hk = h * s.spring, d = hk + std::max(0.0f, s.damper);
@@ -81,30 +82,30 @@ void Backend::TuneConstraint(WorldState& w, JointRecord& j) {
     }
   }
   const float deg = Mathf::Deg2Rad;
-  const SoftJointLimit* lows[3] = {&cj.lowAngularXLimit_, &cj.angularYLimit_, &cj.angularZLimit_};
+  const SoftJointLimit lows[3] = {cj.lowAngularXLimit(), cj.angularYLimit(), cj.angularZLimit()};
   for (int i = 0; i < 3; ++i) {
     const int axis = 3 + i;
-    switch (cj.motion_[axis]) {
+    switch (cj.motion(axis)) {
       case ConfigurableJointMotion::Locked: c.setLimit(axis, 0, 0); break;
       case ConfigurableJointMotion::Free: c.setLimit(axis, 1, -1); break;
       case ConfigurableJointMotion::Limited:
         if (i == 0)
-          c.setLimit(axis, cj.lowAngularXLimit_.limit * deg, cj.highAngularXLimit_.limit * deg);
+          c.setLimit(axis, cj.lowAngularXLimit().limit * deg, cj.highAngularXLimit().limit * deg);
         else
-          c.setLimit(axis, -std::fabs(lows[i]->limit) * deg, std::fabs(lows[i]->limit) * deg);
-        c.setBounce(axis, std::clamp(i == 0 ? cj.highAngularXLimit_.bounciness : lows[i]->bounciness, 0.0f, 1.0f));
+          c.setLimit(axis, -std::fabs(lows[i].limit) * deg, std::fabs(lows[i].limit) * deg);
+        c.setBounce(axis, std::clamp(i == 0 ? cj.highAngularXLimit().bounciness : lows[i].bounciness, 0.0f, 1.0f));
         break;
     }
   }
   // The servo's angle is the joint frame's rotation from its start, as Euler XYZ; the target
   // rotation holds its inverse.
   btVector3 euler;
-  btGeneric6DofSpring2Constraint::matrixToEulerXYZ(btMatrix3x3(ToBt(Quaternion::Inverse(cj.targetRotation_.normalized()))),
+  btGeneric6DofSpring2Constraint::matrixToEulerXYZ(btMatrix3x3(ToBt(Quaternion::Inverse(cj.targetRotation().normalized()))),
                                                    euler);
   for (int i = 0; i < 3; ++i) {
     const int axis = 3 + i;
-    const JointDrive& d = i == 0 ? cj.angularXDrive_ : cj.angularYZDrive_;
-    const bool on = d.positionSpring > 0.0f && cj.motion_[axis] != ConfigurableJointMotion::Locked;
+    const JointDrive& d = i == 0 ? cj.angularXDrive() : cj.angularYZDrive();
+    const bool on = d.positionSpring > 0.0f && cj.motion(axis) != ConfigurableJointMotion::Locked;
     c.enableMotor(axis, on);
     if (!on) continue;
     c.setServo(axis, true);
@@ -116,33 +117,33 @@ void Backend::TuneConstraint(WorldState& w, JointRecord& j) {
 
 void Backend::CreateConstraint(WorldState& w, JointRecord& j, BodyRecord& own, BodyRecord* connected) {
   ConfigurableJoint& cj = *j.joint;
-  Rigidbody* connectedRb = cj.connectedBody_.Get();
+  Rigidbody* connectedRb = cj.connectedBody();
   const btTransform ownPose = own.ObjectPose();
   if (!j.framesCaptured || j.connectedComponent != connectedRb) {
     // The start pose: both frames coincide now, whatever the target says.
     const Transform& t = own.rigidbody->transform();
-    btMatrix3x3 basis = JointBasis(cj.axis_, cj.secondaryAxis_);
-    if (cj.configuredInWorldSpace_) basis = ownPose.getBasis().transpose() * basis;
-    j.frameOwn = btTransform(basis, Scaled(t, cj.anchor_));
+    btMatrix3x3 basis = JointBasis(cj.axis(), cj.secondaryAxis());
+    if (cj.configuredInWorldSpace()) basis = ownPose.getBasis().transpose() * basis;
+    j.frameOwn = btTransform(basis, Scaled(t, cj.anchor()));
     const btTransform world = ownPose * j.frameOwn;
     if (connected) {
       const Transform& ct = connected->rigidbody->transform();
       const btTransform connectedPose = connected->ObjectPose();
-      if (cj.autoConfigureConnectedAnchor_) cj.connectedAnchor_ = ct.InverseTransformPoint(FromBt(world.getOrigin()));
-      j.frameConnected = btTransform(connectedPose.getBasis().transpose() * world.getBasis(), Scaled(ct, cj.connectedAnchor_));
+      if (cj.autoConfigureConnectedAnchor()) PhysicsWorld::StoreConnectedAnchor(cj, ct.InverseTransformPoint(FromBt(world.getOrigin())));
+      j.frameConnected = btTransform(connectedPose.getBasis().transpose() * world.getBasis(), Scaled(ct, cj.connectedAnchor()));
     } else {
-      if (cj.autoConfigureConnectedAnchor_) cj.connectedAnchor_ = FromBt(world.getOrigin());
-      j.frameConnected = btTransform(world.getBasis(), ToBt(cj.connectedAnchor_));
+      if (cj.autoConfigureConnectedAnchor()) PhysicsWorld::StoreConnectedAnchor(cj, FromBt(world.getOrigin()));
+      j.frameConnected = btTransform(world.getBasis(), ToBt(cj.connectedAnchor()));
     }
     j.framesCaptured = true;
     j.connectedComponent = connectedRb;
   } else {
     // Anchors may have been edited; the start orientation stays.
-    j.frameOwn.setOrigin(Scaled(own.rigidbody->transform(), cj.anchor_));
+    j.frameOwn.setOrigin(Scaled(own.rigidbody->transform(), cj.anchor()));
     if (connected)
-      j.frameConnected.setOrigin(Scaled(connected->rigidbody->transform(), cj.connectedAnchor_));
+      j.frameConnected.setOrigin(Scaled(connected->rigidbody->transform(), cj.connectedAnchor()));
     else
-      j.frameConnected.setOrigin(ToBt(cj.connectedAnchor_));
+      j.frameConnected.setOrigin(ToBt(cj.connectedAnchor()));
   }
   const btTransform frameB = own.principal.inverse() * j.frameOwn;
   if (connected) {
@@ -156,7 +157,7 @@ void Backend::CreateConstraint(WorldState& w, JointRecord& j, BodyRecord& own, B
   j.constraint->setJointFeedback(&j.feedback);
   j.own = &own;
   j.connected = connected;
-  w.dynamics->addConstraint(j.constraint.get(), !cj.enableCollision_);
+  w.dynamics->addConstraint(j.constraint.get(), !cj.enableCollision());
   own.joints.push_back(&j);
   if (connected) connected->joints.push_back(&j);
   LinkBodies(w, j, true);
@@ -183,7 +184,7 @@ void Backend::SyncJoints(WorldState& w) {
     if (j.broken) continue;  // disabled; its component goes at the end of the step
     ConfigurableJoint& cj = *j.joint;
     BodyRecord* own = BuiltBody(cj.gameObject().GetComponent<Rigidbody>());
-    Rigidbody* connectedRb = cj.connectedBody_.Get();
+    Rigidbody* connectedRb = cj.connectedBody();
     BodyRecord* connected = BuiltBody(connectedRb);
     if (j.constraint && (own != j.own || connected != j.connected)) j.rebuild = true;
     if (j.rebuild) {
@@ -208,14 +209,14 @@ void Backend::CheckJointBreaks(WorldState& w) {
     JointRecord& j = *jp;
     if (!j.constraint || j.broken) continue;
     const ConfigurableJoint& cj = *j.joint;
-    if (std::isinf(cj.breakForce_) && std::isinf(cj.breakTorque_)) continue;
+    if (std::isinf(cj.breakForce()) && std::isinf(cj.breakTorque())) continue;
     const btVector3 force = j.feedback.m_appliedForceBodyB;
     // Bullet reports the torque about the centre of mass; the limit is about the anchor.
     const btRigidBody& b = j.constraint->getRigidBodyB();
     const btVector3 pivot = b.getWorldTransform() * j.constraint->getFrameOffsetB().getOrigin();
     const btVector3 torque = j.feedback.m_appliedTorqueBodyB - (pivot - b.getCenterOfMassPosition()).cross(force);
     const float f = force.length(), t = torque.length();
-    if (f > cj.breakForce_ || t > cj.breakTorque_) {
+    if (f > cj.breakForce() || t > cj.breakTorque()) {
       j.broken = true;
       j.constraint->setEnabled(false);
       w.brokenThisStep.push_back({Ref<ConfigurableJoint>(j.joint), f});

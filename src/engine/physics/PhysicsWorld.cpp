@@ -89,18 +89,15 @@ void Backend::Shutdown(WorldState& w) {
   // Components outlive the world only at scene teardown; leave them nothing to follow.
   for (auto& j : w.joints) {
     DestroyConstraint(w, *j);
-    j->joint->record_ = nullptr;
-    j->joint->world_ = nullptr;
+    PhysicsWorld::Disconnect(*j->joint);
   }
   for (auto& c : w.colliders) {
     Detach(w, *c);
-    c->collider->record_ = nullptr;
-    c->collider->world_ = nullptr;
+    PhysicsWorld::Disconnect(*c->collider);
   }
   for (auto& b : w.bodies) {
     if (b->inWorld) w.dynamics->removeRigidBody(b->body.get());
-    b->rigidbody->record_ = nullptr;
-    b->rigidbody->world_ = nullptr;
+    PhysicsWorld::Disconnect(*b->rigidbody);
   }
   w.joints.clear();
   w.colliders.clear();
@@ -175,6 +172,22 @@ PhysicsWorld::BulletObjectInfo PhysicsWorld::DescribeBulletObject(const btCollis
   }
   info.heard = tag->group && tag->group->heard;
   return info;
+}
+
+physics_detail::BodyRecord* PhysicsWorld::RecordOf(const Rigidbody& body) { return body.record_; }
+void PhysicsWorld::ForgetRecord(Rigidbody& body) { body.record_ = nullptr; }
+void PhysicsWorld::StoreConnectedAnchor(ConfigurableJoint& joint, Vector3 anchor) { joint.connectedAnchor_ = anchor; }
+void PhysicsWorld::Disconnect(Rigidbody& body) {
+  body.record_ = nullptr;
+  body.world_ = nullptr;
+}
+void PhysicsWorld::Disconnect(Collider& collider) {
+  collider.record_ = nullptr;
+  collider.world_ = nullptr;
+}
+void PhysicsWorld::Disconnect(ConfigurableJoint& joint) {
+  joint.record_ = nullptr;
+  joint.world_ = nullptr;
 }
 
 void PhysicsWorld::AddBody(Rigidbody& rb) {

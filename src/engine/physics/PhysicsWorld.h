@@ -21,6 +21,7 @@ class ConfigurableJoint;
 class Rigidbody;
 namespace physics_detail {
 struct WorldState;
+struct BodyRecord;
 struct Backend;
 }
 
@@ -115,6 +116,15 @@ class PhysicsWorld : public SceneSystem {
   void AddJoint(ConfigurableJoint& joint);
   void RemoveJoint(ConfigurableJoint& joint);
   void JointChanged(ConfigurableJoint& joint, bool rebuild);
+
+  // What the step reads and writes inside the components, besides their public settings.
+  static physics_detail::BodyRecord* RecordOf(const Rigidbody& body);
+  static void ForgetRecord(Rigidbody& body);
+  static void StoreConnectedAnchor(ConfigurableJoint& joint, Vector3 anchor);
+  // At the world's end: the components keep nothing that points into it.
+  static void Disconnect(Rigidbody& body);
+  static void Disconnect(Collider& collider);
+  static void Disconnect(ConfigurableJoint& joint);
 
   Vector3 gravity_{0.0f, -9.81f, 0.0f};
   int subSteps_ = kDefaultSubSteps;

@@ -47,6 +47,8 @@ class Rigidbody : public Component {
   // of game time (the pieces of one body flying apart); they meet everything else as usual.
   // Group 0 takes the body out of its group now.
   void SetBurstGroup(std::uint32_t group, float seconds);
+  std::uint32_t burstGroup() const { return burstGroup_; }
+  float burstSeconds() const { return burstSeconds_; }
 
   // Pose of the body's object (not of its centre of mass).
   Vector3 position() const;
@@ -87,7 +89,6 @@ class Rigidbody : public Component {
 
  private:
   friend class PhysicsWorld;
-  friend struct physics_detail::Backend;
   void Changed(int what);
 
   float mass_ = 1.0f;

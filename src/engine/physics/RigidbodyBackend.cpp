@@ -144,6 +144,9 @@ void Teleport(WorldState& w, BodyRecord& b) {
 
 void Backend::CreateBody(WorldState& w, BodyRecord& b) {
   Rigidbody& rb = *b.rigidbody;
+  // Read while the record has no Bullet body: the velocities the body was given so far.
+  const Vector3 velocity = rb.velocity();
+  const Vector3 angularVelocity = rb.angularVelocity();
   btCollisionShape* shape = BuildShape(b);
   btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape);
   b.body = std::make_unique<btRigidBody>(info);
@@ -153,10 +156,10 @@ void Backend::CreateBody(WorldState& w, BodyRecord& b) {
   b.body->setInterpolationWorldTransform(pose);
   ApplyMass(b);
   ApplyBodySettings(w, b);
-  b.body->setLinearVelocity(ToBt(rb.velocity_));
-  b.body->setAngularVelocity(ToBt(rb.angularVelocity_));
-  b.detect = rb.detectCollisions_;
-  if (rb.burstGroup_) ApplyBurstGroup(w, b);
+  b.body->setLinearVelocity(ToBt(velocity));
+  b.body->setAngularVelocity(ToBt(angularVelocity));
+  b.detect = rb.detectCollisions();
+  if (rb.burstGroup()) ApplyBurstGroup(w, b);
   w.dynamics->addRigidBody(b.body.get(), 1, -1);
   ApplyBodySettings(w, b);  // adding resets gravity
   b.inWorld = true;
@@ -170,27 +173,27 @@ void Backend::CreateBody(WorldState& w, BodyRecord& b) {
 void Backend::ApplyBodySettings(WorldState& w, BodyRecord& b) {
   const Rigidbody& rb = *b.rigidbody;
   btRigidBody& body = *b.body;
-  const bool kinematic = rb.isKinematic_;
+  const bool kinematic = rb.isKinematic();
   int flags = body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
   if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
   body.setCollisionFlags(flags);
   const double step = w.owner.scene().time().fixedDeltaTime();
-  body.setDamping(DragToDamping(rb.drag_, step), DragToDamping(rb.angularDrag_, step));
-  if (rb.useGravity_ && !kinematic) {
+  body.setDamping(DragToDamping(rb.drag(), step), DragToDamping(rb.angularDrag(), step));
+  if (rb.useGravity() && !kinematic) {
     body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
     body.setGravity(w.dynamics->getGravity());
   } else {
     body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     body.setGravity(btVector3(0, 0, 0));
   }
-  auto freeAxis = [&](RigidbodyConstraints f) { return HasFlag(rb.constraints_, f) ? btScalar(0) : btScalar(1); };
+  auto freeAxis = [&](RigidbodyConstraints f) { return HasFlag(rb.constraints(), f) ? btScalar(0) : btScalar(1); };
   body.setLinearFactor(btVector3(freeAxis(RigidbodyConstraints::FreezePositionX),
                                  freeAxis(RigidbodyConstraints::FreezePositionY),
                                  freeAxis(RigidbodyConstraints::FreezePositionZ)));
   body.setAngularFactor(btVector3(freeAxis(RigidbodyConstraints::FreezeRotationX),
                                   freeAxis(RigidbodyConstraints::FreezeRotationY),
                                   freeAxis(RigidbodyConstraints::FreezeRotationZ)));
-  if (rb.ccdMode_ != CollisionDetectionMode::Discrete && !b.solids.empty()) {
+  if (rb.collisionDetectionMode() != CollisionDetectionMode::Discrete && !b.solids.empty()) {
     btVector3 mn, mx;
     body.getCollisionShape()->getAabb(btTransform::getIdentity(), mn, mx);
     btVector3 half = (mx - mn) * btScalar(0.5);
@@ -201,7 +204,7 @@ void Backend::ApplyBodySettings(WorldState& w, BodyRecord& b) {
     body.setCcdMotionThreshold(0);
     body.setCcdSweptSphereRadius(0);
   }
-  const btScalar sleep = std::sqrt(2 * std::max(0.0f, rb.sleepThreshold_));
+  const btScalar sleep = std::sqrt(2 * std::max(0.0f, rb.sleepThreshold()));
   body.setSleepingThresholds(sleep, sleep);
   // Driven and kinematic bodies must never fall asleep: drives and moves would stop.
   if (kinematic || !b.joints.empty())
@@ -213,8 +216,8 @@ void Backend::ApplyBodySettings(WorldState& w, BodyRecord& b) {
 void Backend::ApplyBurstGroup(WorldState& w, BodyRecord& b) {
   const Rigidbody& rb = *b.rigidbody;
   const double step = w.owner.scene().time().fixedDeltaTime();
-  const auto steps = static_cast<std::uint64_t>(std::max(0.0, std::ceil(double(rb.burstSeconds_) / step - 1e-6)));
-  b.burstGroup = steps > 0 ? rb.burstGroup_ : 0;
+  const auto steps = static_cast<std::uint64_t>(std::max(0.0, std::ceil(double(rb.burstSeconds()) / step - 1e-6)));
+  b.burstGroup = steps > 0 ? rb.burstGroup() : 0;
   b.burstEndStep = w.stepCount + steps;
   const bool listed = std::find(w.bursting.begin(), w.bursting.end(), &b) != w.bursting.end();
   if (b.burstGroup && !listed) w.bursting.push_back(&b);
@@ -270,7 +273,7 @@ void Backend::SyncBodiesAfterColliders(WorldState& w) {
       ApplyBodySettings(w, b);
       w.dynamics->addRigidBody(b.body.get(), 1, -1);
       ApplyBodySettings(w, b);
-      if (!rb.isKinematic_) b.body->activate(true);
+      if (!rb.isKinematic()) b.body->activate(true);
     } else {
       // With colliders of their own weight the body's share changes where the centre of mass is.
       if (changes & kMassChanged) {
@@ -286,7 +289,7 @@ void Backend::SyncBodiesAfterColliders(WorldState& w) {
       w.dynamics->refreshBroadphaseProxy(b.body.get());
     }
     if (changes & kFilterChanged) {
-      b.detect = rb.detectCollisions_;
+      b.detect = rb.detectCollisions();
       w.dynamics->refreshBroadphaseProxy(b.body.get());
       RefreshGroups(w, b);
     }
@@ -301,7 +304,7 @@ void Backend::TakeMoves(WorldState& w) {
     if (b->movePosition) target.setOrigin(ToBt(b->moveTargetPosition));
     if (b->moveRotation) target.setRotation(ToBt(b->moveTargetRotation.normalized()));
     b->movePosition = b->moveRotation = false;
-    if (b->rigidbody->isKinematic_) {
+    if (b->rigidbody->isKinematic()) {
       b->moveStart = current;
       b->moveEnd = target;
       b->moving = true;
@@ -318,7 +321,7 @@ void Backend::ApplyPendingForSubStep(WorldState& w, int subStep, int subSteps) {
   for (BodyRecord* b : w.pending) {
     if (!b->body) continue;
     btRigidBody& body = *b->body;
-    if (b->rigidbody->isKinematic_) {
+    if (b->rigidbody->isKinematic()) {
       if (!b->moving) continue;
       // Bullet derives the kinematic velocity from the pose change of each sub-step, so what
       // stands in the way is pushed, not overlapped.
@@ -369,7 +372,7 @@ void Backend::RemoveBody(WorldState& w, BodyRecord& b) {
   std::erase(w.pending, &b);
   std::erase(w.bursting, &b);
   std::erase(w.writeOrder, &b);
-  b.rigidbody->record_ = nullptr;
+  PhysicsWorld::ForgetRecord(*b.rigidbody);
   auto& list = w.bodies;
   const std::size_t slot = b.slot;
   if (slot + 1 != list.size()) {
