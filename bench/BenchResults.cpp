@@ -30,10 +30,23 @@ struct Row {
 const char* kHeader = "machine\tdate\tcommit\tbenchmark\tmedian\tunit\tcounters";
 
 // Fields of a Google Benchmark entry that are not user counters.
-const std::set<std::string> kStandardFields = {
-    "name", "family_index", "per_family_instance_index", "run_name", "run_type", "repetitions",
-    "repetition_index", "threads", "aggregate_name", "aggregate_unit", "iterations", "real_time",
-    "cpu_time", "time_unit", "label", "error_occurred", "error_message"};
+const std::set<std::string> kStandardFields = {"name",
+                                               "family_index",
+                                               "per_family_instance_index",
+                                               "run_name",
+                                               "run_type",
+                                               "repetitions",
+                                               "repetition_index",
+                                               "threads",
+                                               "aggregate_name",
+                                               "aggregate_unit",
+                                               "iterations",
+                                               "real_time",
+                                               "cpu_time",
+                                               "time_unit",
+                                               "label",
+                                               "error_occurred",
+                                               "error_message"};
 
 std::string FormatNumber(double v) {
   char text[64];
@@ -55,8 +68,8 @@ std::vector<Row> ReadGoogleBenchmark(const std::string& path) {
     if (!isMedian && runType != "iteration") continue;
     Row r;
     r.benchmark = b.value("run_name", b.value("name", ""));
-    const bool realTime = r.benchmark.find("/real_time") != std::string::npos ||
-                          r.benchmark.find("/manual_time") != std::string::npos;
+    const bool realTime =
+        r.benchmark.find("/real_time") != std::string::npos || r.benchmark.find("/manual_time") != std::string::npos;
     r.median = b.at(realTime ? "real_time" : "cpu_time").get<double>();
     r.unit = b.value("time_unit", "ns");
     std::string counters;
@@ -128,15 +141,17 @@ int Compare(const std::string& beforePath, const std::string& afterPath) {
   std::map<std::string, const Row*> byName;
   for (const Row& r : before) byName[r.benchmark] = &r;
   auto describe = [](const std::vector<Row>& rows) {
-    return rows.empty() ? std::string("(empty)") : rows.front().machine + " " + rows.front().date + " " + rows.front().commit;
+    return rows.empty() ? std::string("(empty)")
+                        : rows.front().machine + " " + rows.front().date + " " + rows.front().commit;
   };
-  std::printf("before: %s\nafter:  %s\n%-60s %14s %14s %8s\n", describe(before).c_str(), describe(after).c_str(), "benchmark",
-              "before", "after", "ratio");
+  std::printf("before: %s\nafter:  %s\n%-60s %14s %14s %8s\n", describe(before).c_str(), describe(after).c_str(),
+              "benchmark", "before", "after", "ratio");
   std::set<std::string> seen;
   for (const Row& a : after) {
     auto it = byName.find(a.benchmark);
     if (it == byName.end()) {
-      std::printf("%-60s %14s %11s %2s %8s\n", a.benchmark.c_str(), "-", FormatNumber(a.median).c_str(), a.unit.c_str(), "new");
+      std::printf("%-60s %14s %11s %2s %8s\n", a.benchmark.c_str(), "-", FormatNumber(a.median).c_str(), a.unit.c_str(),
+                  "new");
       continue;
     }
     const Row& b = *it->second;
@@ -147,7 +162,8 @@ int Compare(const std::string& beforePath, const std::string& afterPath) {
   }
   for (const Row& b : before)
     if (!seen.count(b.benchmark))
-      std::printf("%-60s %11s %2s %14s %8s\n", b.benchmark.c_str(), FormatNumber(b.median).c_str(), b.unit.c_str(), "-", "gone");
+      std::printf("%-60s %11s %2s %14s %8s\n", b.benchmark.c_str(), FormatNumber(b.median).c_str(), b.unit.c_str(), "-",
+                  "gone");
   return 0;
 }
 

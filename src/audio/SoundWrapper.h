@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
+#include "audio/SoundNames.h"
 #include "engine/core/Component.h"
 #include "engine/math/Mathf.h"
-#include "audio/SoundNames.h"
 
 namespace Game {
 

@@ -9,6 +9,7 @@
 #include <numbers>
 #include <thread>
 
+#include "TempFolder.h"
 #include "audio/SoundManager.h"
 #include "audio/SoundManagerChannel.h"
 #include "audio/SoundManagerClip.h"
@@ -19,7 +20,6 @@
 #include "engine/audio/WavCodec.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "TempFolder.h"
 
 namespace {
 
@@ -52,9 +52,7 @@ class SoundManagerTest : public ::testing::Test {
       if (level == engine::LogLevel::Exception) exceptions_.push_back(line);
     });
   }
-  void TearDown() override {
-    engine::Log::OnMessage().Unsubscribe(logToken_);
-  }
+  void TearDown() override { engine::Log::OnMessage().Unsubscribe(logToken_); }
 
   SoundManager& MakeManager(int seChannels = 4, int cacheSize = 32) {
     engine::Scene::CreationBatch batch(scene_);

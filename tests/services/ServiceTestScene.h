@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "TempFolder.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
@@ -22,7 +23,6 @@
 #include "services/ScalabilityAdWrapper.h"
 #include "services/ServicesTypes.h"
 #include "services/SystemService.h"
-#include "TempFolder.h"
 
 namespace servicetest {
 

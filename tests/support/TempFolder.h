@@ -14,7 +14,8 @@ namespace TestSupport {
 class TempFolder {
  public:
   explicit TempFolder(std::string_view label = "test") {
-    std::string pattern = (std::filesystem::temp_directory_path() / ("crumble-" + std::string(label) + "-XXXXXX")).string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / ("crumble-" + std::string(label) + "-XXXXXX")).string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder from " + pattern);
     path_ = pattern;
   }

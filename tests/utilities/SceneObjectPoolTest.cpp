@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
 #include "engine/assets/FieldCodec.h"
 #include "engine/core/Scene.h"
 #include "utilities/SceneObjectPool.h"
-#include "TempFolder.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "TempFolder.h"
 #include "VoxelTestScene.h"
 #include "engine/assets/Assets.h"
 #include "engine/content/EngineTypes.h"
@@ -15,7 +16,6 @@
 #include "voxel/DestructibleVoxelProxyBlockHead.h"
 #include "voxel/Enemy.h"
 #include "voxel/VoxelTypes.h"
-#include "TempFolder.h"
 
 namespace VoxelTest {
 

@@ -100,8 +100,8 @@ void Backend::TuneConstraint(WorldState& w, JointRecord& j) {
   // The servo's angle is the joint frame's rotation from its start, as Euler XYZ; the target
   // rotation holds its inverse.
   btVector3 euler;
-  btGeneric6DofSpring2Constraint::matrixToEulerXYZ(btMatrix3x3(ToBt(Quaternion::Inverse(cj.targetRotation().normalized()))),
-                                                   euler);
+  btGeneric6DofSpring2Constraint::matrixToEulerXYZ(
+      btMatrix3x3(ToBt(Quaternion::Inverse(cj.targetRotation().normalized()))), euler);
   for (int i = 0; i < 3; ++i) {
     const int axis = 3 + i;
     const JointDrive& d = i == 0 ? cj.angularXDrive() : cj.angularYZDrive();
@@ -129,8 +129,10 @@ void Backend::CreateConstraint(WorldState& w, JointRecord& j, BodyRecord& own, B
     if (connected) {
       const Transform& ct = connected->rigidbody->transform();
       const btTransform connectedPose = connected->ObjectPose();
-      if (cj.autoConfigureConnectedAnchor()) PhysicsWorld::StoreConnectedAnchor(cj, ct.InverseTransformPoint(FromBt(world.getOrigin())));
-      j.frameConnected = btTransform(connectedPose.getBasis().transpose() * world.getBasis(), Scaled(ct, cj.connectedAnchor()));
+      if (cj.autoConfigureConnectedAnchor())
+        PhysicsWorld::StoreConnectedAnchor(cj, ct.InverseTransformPoint(FromBt(world.getOrigin())));
+      j.frameConnected =
+          btTransform(connectedPose.getBasis().transpose() * world.getBasis(), Scaled(ct, cj.connectedAnchor()));
     } else {
       if (cj.autoConfigureConnectedAnchor()) PhysicsWorld::StoreConnectedAnchor(cj, FromBt(world.getOrigin()));
       j.frameConnected = btTransform(world.getBasis(), ToBt(cj.connectedAnchor()));

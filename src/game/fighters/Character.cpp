@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "audio/SoundWrapper.h"
-#include "engine/assets/Assets.h"
 #include "engine/anim/Animator.h"
+#include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"

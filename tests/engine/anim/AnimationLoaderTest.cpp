@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/anim/AnimationLoader.h"
 #include "TempFolder.h"
+#include "engine/anim/AnimationLoader.h"
 
 namespace engine {
 namespace {

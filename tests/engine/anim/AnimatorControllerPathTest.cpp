@@ -8,10 +8,10 @@
 #include <unistd.h>
 
 #include "HumanoidRig.h"
+#include "TempFolder.h"
 #include "engine/anim/Animator.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
-#include "TempFolder.h"
 
 namespace engine {
 namespace {
@@ -35,9 +35,7 @@ class AnimatorControllerPathTest : public ::testing::Test {
       if (level == LogLevel::Error) errors_.push_back(m);
     });
   }
-  void TearDown() override {
-    Log::OnMessage().Unsubscribe(token_);
-  }
+  void TearDown() override { Log::OnMessage().Unsubscribe(token_); }
   void Write(const std::string& path, const std::string& text) { std::ofstream(root_ / path) << text; }
 
   // Builds a humanoid with an animator naming `path`, waking it only once the field is set the

@@ -5,11 +5,11 @@
 
 #include <unistd.h>
 
+#include "TempFolder.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/FieldCodec.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "TempFolder.h"
 
 using namespace engine;
 
@@ -77,9 +77,7 @@ class TemplateTest : public ::testing::Test {
     Assets::SetLayerResolver([](Scene&, std::string_view name) { return name == "Weapon" ? 11 : -1; });
     Log::SetEchoToStderr(false);
   }
-  void TearDown() override {
-    Log::SetEchoToStderr(true);
-  }
+  void TearDown() override { Log::SetEchoToStderr(true); }
   void Write(const std::string& rel, const std::string& text) {
     std::ofstream(root_ / rel) << text;
   }

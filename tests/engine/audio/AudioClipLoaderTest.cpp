@@ -6,9 +6,9 @@
 #include <thread>
 
 #include "SignalAnalysis.h"
+#include "TempFolder.h"
 #include "engine/audio/AudioClipLoader.h"
 #include "engine/audio/WavCodec.h"
-#include "TempFolder.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <thread>
 
 #include "SignalAnalysis.h"
+#include "TempFolder.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Scene.h"
-#include "TempFolder.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "TempFolder.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
-#include "TempFolder.h"
 
 namespace engine {
 namespace {

@@ -3,13 +3,12 @@
 #include <filesystem>
 #include <fstream>
 
-
 #include "PhysicsTestScene.h"
+#include "TempFolder.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsLayers.h"
-#include "TempFolder.h"
 
 using namespace engine;
 using namespace physics_test;
@@ -171,7 +170,8 @@ TEST(PhysicsLayers, TheWorldReadsTheTableFromTheScenesContent) {
   EXPECT_EQ(scene.EnsureSystem<PhysicsWorld>().layers().NameToLayer("UI"), 5);
   Log::OnMessage().Unsubscribe(token);
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("Physics/Layers.json: collisions.Default[0]: expected a layer name"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find("Physics/Layers.json: collisions.Default[0]: expected a layer name"), std::string::npos)
+      << errors[0];
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -21,11 +22,10 @@
 #include "engine/sdk/LocalAdMediation.h"
 #include "engine/sdk/LocalAttribution.h"
 #include "engine/sdk/LocalBannerStrip.h"
-#include "engine/ui/Image.h"
 #include "engine/sdk/SdkServices.h"
 #include "engine/sdk/SdkSettings.h"
 #include "engine/storage/StoredSettings.h"
-#include "TempFolder.h"
+#include "engine/ui/Image.h"
 
 using namespace engine;
 

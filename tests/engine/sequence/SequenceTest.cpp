@@ -123,7 +123,8 @@ TEST_F(SequenceTest, GameSecondsFollowTheTimeScaleRealSecondsDoNot) {
     Host& h = s.CreateGameObject("Host").AddComponent<Host>();
     s.time().SetTimeScale(c.scale);
     int resumedAt = -1;
-    StartSequence(h, c.real ? WaitThen(WaitRealSeconds{c.seconds}, resumedAt, s) : WaitThen(WaitSeconds{c.seconds}, resumedAt, s));
+    StartSequence(h, c.real ? WaitThen(WaitRealSeconds{c.seconds}, resumedAt, s)
+                            : WaitThen(WaitSeconds{c.seconds}, resumedAt, s));
     for (int i = 0; i < 400; ++i) l.RunFrame(kDt);
     EXPECT_EQ(resumedAt, c.expectedFrame) << "scale " << c.scale << " seconds " << c.seconds << " real " << c.real;
   }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "TempFolder.h"
 #include "engine/core/Scene.h"
 #include "engine/device/Screen.h"
 #include "engine/render/Camera.h"
@@ -13,7 +14,6 @@
 #include "engine/window/Window.h"
 #include "engine/window/WindowInput.h"
 #include "engine/window/WindowPresenter.h"
-#include "TempFolder.h"
 
 namespace engine {
 namespace {

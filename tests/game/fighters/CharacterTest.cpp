@@ -7,8 +7,8 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/TextLabel.h"
-#include "game/fighters/WeaponBase.h"
 #include "game/fighters/FighterSwitches.h"
+#include "game/fighters/WeaponBase.h"
 #include "utilities/GlobalHitStopperObj.h"
 
 namespace FighterTest {

@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "TempFolder.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/assets/Assets.h"
 #include "engine/content/EngineTypes.h"
@@ -19,9 +20,9 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/fighters/Character.h"
 #include "game/fighters/CharacterColoringPreset.h"
 #include "game/fighters/CharacterTypes.h"
-#include "game/fighters/Character.h"
 #include "game/fighters/FighterTypes.h"
 #include "ragdoll/ActiveRagdollController.h"
 #include "ragdoll/ActiveRagdollJoint.h"
@@ -33,7 +34,6 @@
 #include "voxel/DestructibleVoxelRagdoll.h"
 #include "voxel/DestructibleVoxelSkinnedMesh.h"
 #include "voxel/VoxelTypes.h"
-#include "TempFolder.h"
 
 namespace FighterTest {
 
@@ -75,9 +75,7 @@ class FighterTestScene : public ::testing::Test {
     WriteWeapon("Fists", "Game::WeaponNaked");
     scene_.EnsureSystem<Assets>().SetRoot(root_);
   }
-  void TearDown() override {
-    Utilities::ServiceLocator::Clear();
-  }
+  void TearDown() override { Utilities::ServiceLocator::Clear(); }
 
   // A weapon whose one hitting collider is the child "Blade".
   void WriteWeapon(const std::string& name, const std::string& type) {

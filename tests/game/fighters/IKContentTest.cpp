@@ -4,6 +4,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "TempFolder.h"
 #include "engine/anim/Animator.h"
 #include "engine/assets/Assets.h"
 #include "engine/content/EngineTypes.h"
@@ -12,7 +13,6 @@
 #include "game/fighters/IKTargetController.h"
 #include "utilities/HumanoidIKController.h"
 #include "utilities/UtilityTypes.h"
-#include "TempFolder.h"
 
 namespace {
 

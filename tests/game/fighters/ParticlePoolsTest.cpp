@@ -5,6 +5,7 @@
 #include <set>
 #include <unistd.h>
 
+#include "TempFolder.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/FieldCodec.h"
 #include "engine/core/Scene.h"
@@ -13,7 +14,6 @@
 #include "game/fighters/ParticlePools.h"
 #include "utilities/ServiceLocator.h"
 #include "voxel/PhysicsRoot.h"
-#include "TempFolder.h"
 
 namespace Game {
 // A particle class of its own, as a stage's saw sparks would be.
@@ -42,9 +42,7 @@ class ParticlePoolsTest : public ::testing::Test {
     Utilities::ServiceLocator::Register<MeshVoxelization::PhysicsRoot>(physicsRoot_);
     pools_ = &scene_.CreateGameObject("StageManager").AddComponent<ParticlePools>();
   }
-  ~ParticlePoolsTest() override {
-    Utilities::ServiceLocator::Clear();
-  }
+  ~ParticlePoolsTest() override { Utilities::ServiceLocator::Clear(); }
   void Write(const std::string& path, const std::string& text) { std::ofstream(root_ / (path + ".json")) << text; }
 
   TestSupport::TempFolder temp_{"particle-pools"};

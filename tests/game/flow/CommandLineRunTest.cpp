@@ -9,9 +9,9 @@
 #include <sstream>
 #include <string>
 
-#include "engine/storage/StoredSettings.h"
 #include "FlowTestSupport.h"
 #include "TempFolder.h"
+#include "engine/storage/StoredSettings.h"
 
 namespace {
 

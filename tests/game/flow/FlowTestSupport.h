@@ -2,19 +2,18 @@
 // Shared fixtures of the game-flow tests: a private data folder, a log recorder and a frame loop.
 #include <gtest/gtest.h>
 
-
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "TempFolder.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/StoredSettings.h"
-#include "TempFolder.h"
 
 namespace flowtest {
 

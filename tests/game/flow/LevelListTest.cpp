@@ -5,6 +5,8 @@
 #include <memory>
 #include <set>
 
+#include "FlowTestSupport.h"
+#include "TempFolder.h"
 #include "engine/render/Material.h"
 #include "game/flow/ABTestParameters.h"
 #include "game/flow/FlowTypes.h"
@@ -14,8 +16,6 @@
 #include "game/match/MatchTypes.h"
 #include "game/match/SampleLevel.h"
 #include "utilities/ServiceLocator.h"
-#include "FlowTestSupport.h"
-#include "TempFolder.h"
 
 namespace {
 

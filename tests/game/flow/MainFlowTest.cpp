@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "FlowTestSupport.h"
+#include "TempFolder.h"
 #include "audio/SoundManager.h"
 #include "audio/SoundWrapper.h"
 #include "engine/assets/FieldCodec.h"
@@ -28,8 +30,6 @@
 #include "services/SystemService.h"
 #include "ui/UIManager.h"
 #include "utilities/ServiceLocator.h"
-#include "FlowTestSupport.h"
-#include "TempFolder.h"
 
 using Game::GameState;
 

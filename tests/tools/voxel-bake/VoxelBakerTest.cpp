@@ -20,10 +20,10 @@
 #include "HumanoidModel.h"
 #include "PropModels.h"
 #include "SurfaceVoxelizer.h"
+#include "TempFolder.h"
 #include "VoxelBakeJob.h"
 #include "VoxelBodyBaker.h"
 #include "voxel/mesh/VoxelBodyFile.h"
-#include "TempFolder.h"
 
 using namespace MeshVoxelization;
 using namespace VoxelBake;

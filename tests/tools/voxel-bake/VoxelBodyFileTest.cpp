@@ -6,8 +6,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "voxel/mesh/VoxelBodyFile.h"
 #include "TempFolder.h"
+#include "voxel/mesh/VoxelBodyFile.h"
 
 using namespace MeshVoxelization;
 namespace fs = std::filesystem;
