@@ -8,6 +8,9 @@ add_library(crumble_sanitize INTERFACE)
 if(CRUMBLE_SANITIZE)
   target_compile_options(crumble_sanitize INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(crumble_sanitize INTERFACE -fsanitize=address,undefined)
+  # clang 14's check of calls through function pointers cannot emit some coroutines ("Cannot
+  # represent a difference across sections", LLVM bug 49689); the rest of UBSan stays on.
+  target_compile_options(crumble_sanitize INTERFACE $<$<CXX_COMPILER_ID:Clang>:-fno-sanitize=function>)
 endif()
 # A fuzzing build gives libFuzzer its coverage in every library; only the fuzz targets link it.
 # clang 14 cannot emit UBSan's function-type check together with coverage for coroutines
