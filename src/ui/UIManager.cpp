@@ -6,10 +6,10 @@
 #include "engine/sequence/SequenceWaits.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "game/flow/ABTestParameters.h"
 #include "ui/LevelResultUIAnimation.h"
 #include "ui/UIContinueLevelPanel.h"
 #include "ui/UILevelProgress.h"
+#include "ui/UISwitches.h"
 #include "ui/UIToggleButton.h"
 #include "utilities/ServiceLocator.h"
 
@@ -22,8 +22,8 @@ void UIManager::ManualStart(bool levelProgressEnabled) {
   // The caption stays hidden; its text is still kept up to date.
   if (UILevelProgress* progress = _uiLevelProgress.Get()) progress->Show(levelProgressEnabled, false);
   // With the fighters' own name plates on, the marker would say the same twice.
-  const auto* abTest = Utilities::ServiceLocator::Resolve<ABTestParameters>();
-  _playerAnnotationEnabled = !(abTest && abTest->ParticipantNames());
+  const auto* switches = Utilities::ServiceLocator::Resolve<UISwitches>();
+  _playerAnnotationEnabled = !(switches && switches->ParticipantNames());
   ShowPlayerAnnotation(_playerAnnotationEnabled);
 }
 

@@ -190,7 +190,7 @@ TEST(UIManager, MarkerFollowsThePlayerAcrossAndHidesBesideNamePlates) {
   UIScene s;
   auto ab = std::make_shared<Game::ABTestParameters>();
   ab->SetParticipantNames(true);
-  Utilities::ServiceLocator::Register(ab, true);
+  Game::ABTestParameters::Register(ab, true);
   s.ui->ManualStart(true);
   EXPECT_FALSE(Active(s, "PlayerMarker"));
   s.ui->Initialize(1, 1, false);

@@ -17,6 +17,7 @@ void ABTestParameters::Register(const std::shared_ptr<ABTestParameters>& paramet
   Utilities::ServiceLocator::Register<ABTestParameters>(parameters, allowOverride);
   Utilities::ServiceLocator::Register<FighterSwitches>(parameters, allowOverride);
   Utilities::ServiceLocator::Register<LevelSwitches>(parameters, allowOverride);
+  Utilities::ServiceLocator::Register<UISwitches>(parameters, allowOverride);
 }
 
 void ABTestParameters::InitializeParameters(const Orvane::HyperCasual::SystemService& systemService) {

@@ -7,13 +7,15 @@
 #include "game/fighters/FighterSwitches.h"
 #include "game/match/LevelSwitches.h"
 #include "services/SystemService.h"
+#include "ui/UISwitches.h"
 
 namespace Game {
 
 // The game's own A/B tests as the service framework sees them, the values drawn for this
 // installation, and the game-side switches with their fixed defaults. Registered in the service
-// locator as itself and as the switches the fighters and the levels read (Register below).
-class ABTestParameters : public FighterSwitches, public LevelSwitches {
+// locator as itself and as the switches the fighters, the levels and the screens read (Register
+// below).
+class ABTestParameters : public FighterSwitches, public LevelSwitches, public UISwitches {
  public:
   using AbTestEntry = Orvane::HyperCasual::SystemService::AbTestEntry;
 
@@ -29,7 +31,7 @@ class ABTestParameters : public FighterSwitches, public LevelSwitches {
 
   ABTestParameters();
 
-  // Registers the table under its own type, FighterSwitches and LevelSwitches.
+  // Registers the table under its own type, FighterSwitches, LevelSwitches and UISwitches.
   static void Register(const std::shared_ptr<ABTestParameters>& parameters, bool allowOverride);
 
   Orvane::HyperCasual::SystemService::AbTestEntries AbTestEntries() const { return _abTestEntries; }

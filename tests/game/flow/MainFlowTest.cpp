@@ -108,6 +108,7 @@ TEST(Main, ALaterRunReadsTheStoredGroupsInsteadOfDrawingNewOnes) {
   EXPECT_EQ(ab->BossColor(), "NoOverride");
   EXPECT_EQ(Utilities::ServiceLocator::Resolve<Game::FighterSwitches>(), ab) << "the fighters read the same table";
   EXPECT_EQ(Utilities::ServiceLocator::Resolve<Game::LevelSwitches>(), ab) << "and so do the levels";
+  EXPECT_EQ(Utilities::ServiceLocator::Resolve<Game::UISwitches>(), ab) << "and the screens";
   EXPECT_EQ(Framework(dir)["testGroupValues"], framework["testGroupValues"]);
 }
 
