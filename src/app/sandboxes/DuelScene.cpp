@@ -64,7 +64,7 @@ Json Box(const std::string& name, Vector3 position, Vector3 size, bool drawn) {
 // The duel as a level template: the shared frame, a wide floor, unseen ropes at both ends and
 // one spawn point per opponent.
 std::string DuelLevelText(int opponents, const std::string& opponentTemplate) {
-  const float middle = 0.5f * (kPlayerX + kOpponentSpacing * static_cast<float>(opponents));
+  const float middle = DuelRingMiddle(opponents);
   Json children = Json::array();
   children.push_back(Box("Floor", {0, -0.5f, 0}, {kFloorSize, 1, kFloorSize}, true));
   for (float side : {-1.0f, 1.0f})
@@ -98,6 +98,8 @@ void AddSoundAndVibration(Scene& scene) {
 }
 
 }  // namespace
+
+float DuelRingMiddle(int opponents) { return 0.5f * (kPlayerX + kOpponentSpacing * static_cast<float>(opponents)); }
 
 DuelReferee::DuelReferee() = default;
 DuelReferee::~DuelReferee() = default;

@@ -64,6 +64,10 @@ class DuelReferee : public engine::Component {
   bool ready_ = false;
 };
 
+// The middle of the ring for a duel against `opponents`: halfway between the player's and the
+// last opponent's start.
+float DuelRingMiddle(int opponents);
+
 // The opponents' template when the caller names none.
 inline constexpr const char* kDefaultOpponentTemplate = "Participants/Enemy";
 

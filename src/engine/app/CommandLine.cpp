@@ -22,8 +22,8 @@ std::string CommandLine::Usage() {
   return "usage: crumbleduel [--headless] [--seed N] [--data-dir DIR] [--content DIR] [--level N]\n"
          "                   [--seconds S | --frames N] [--autoplay] [--input-script FILE]\n"
          "                   [--screenshot FILE --at S] [--record DIR --fps F] [--sandbox NAME]\n"
-         "                   [--opponents N] [--opponent TEMPLATE] [--break-force F] [--log-file FILE]\n"
-         "                   [--levels N] [--failures N] [--stats-every S]\n"
+         "                   [--opponents N] [--opponent TEMPLATE] [--gimmick NAME] [--break-force F]\n"
+         "                   [--log-file FILE] [--levels N] [--failures N] [--stats-every S]\n"
          "                   [--sdk-settings FILE] [--offline] [--verbose] [--help]\n"
          "       crumbleduel --check-content [DIR]\n";
 }
@@ -69,6 +69,7 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       {"--sdk-settings", text(cl.sdkSettings)},
       {"--opponents", number(cl.opponents)},
       {"--opponent", text(cl.opponent)},
+      {"--gimmick", text(cl.gimmick)},
       {"--break-force", optionalNumber(cl.breakForce)},
       {"--stats-every", optionalNumber(cl.statsEvery)},
       {"--levels", optionalNumber(cl.levels)},

@@ -30,6 +30,7 @@ struct CommandLine {
   std::optional<int> levels;  // the game ends the run after this many finished levels
   int failures = 0;           // the game starts as after this many failures in a row
   std::string opponent;  // template of the duel's opponents; empty: the scene's own
+  std::string gimmick;   // what the stage scene puts in the arena; empty: the scene's own
   std::optional<float> breakForce;
   std::optional<double> statsEvery;  // seconds of game time between two "[RunStats]" lines
   bool help = false;

@@ -8,9 +8,11 @@
 #include "engine/audio/AudioClipLoader.h"
 #include "engine/assets/FieldCodec.h"
 #include "engine/content/CameraTypes.h"
+#include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/ConfigurableJoint.h"
+#include "engine/physics/PhysicMaterial.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -18,6 +20,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"
 #include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
@@ -59,6 +62,15 @@ void RegisterEnums() {
                                       {"FreezeAll", RigidbodyConstraints::FreezeAll}});
 }
 
+// A collider's surface, written in place: { "dynamicFriction": 0.02, "frictionCombine": "Minimum" }.
+template <class C>
+bool ReadSurface(C& collider, const Json& value, ReadContext& ctx) {
+  auto material = std::make_shared<PhysicMaterial>();
+  if (!FieldCodec<PhysicMaterial>::Read(value, *material, ctx)) return false;
+  collider.SetSharedMaterial(std::move(material));
+  return true;
+}
+
 void RegisterPhysics() {
   RegisterType<JointDrive>("engine::JointDrive")
       .Field("positionSpring", &JointDrive::positionSpring)
@@ -71,6 +83,16 @@ void RegisterPhysics() {
   RegisterType<SoftJointLimitSpring>("engine::SoftJointLimitSpring")
       .Field("spring", &SoftJointLimitSpring::spring)
       .Field("damper", &SoftJointLimitSpring::damper);
+
+  RegisterEnum<PhysicMaterialCombine>({{"Average", PhysicMaterialCombine::Average},
+                                       {"Minimum", PhysicMaterialCombine::Minimum},
+                                       {"Multiply", PhysicMaterialCombine::Multiply},
+                                       {"Maximum", PhysicMaterialCombine::Maximum}});
+  RegisterType<PhysicMaterial>("engine::PhysicMaterial")
+      .Field("dynamicFriction", &PhysicMaterial::dynamicFriction)
+      .Field("bounciness", &PhysicMaterial::bounciness)
+      .Field("frictionCombine", &PhysicMaterial::frictionCombine)
+      .Field("bounceCombine", &PhysicMaterial::bounceCombine);
 
   RegisterType<Rigidbody>("engine::Rigidbody")
       .Property("mass", &Rigidbody::SetMass)
@@ -87,15 +109,18 @@ void RegisterPhysics() {
       .Property("isTrigger", &BoxCollider::SetIsTrigger)
       .Property("mass", &BoxCollider::SetMass)
       .Property("size", &BoxCollider::SetSize)
-      .Property("center", &BoxCollider::SetCenter);
+      .Property("center", &BoxCollider::SetCenter)
+      .Reader("material", ReadSurface<BoxCollider>);
   RegisterType<SphereCollider>("engine::SphereCollider")
       .Property("isTrigger", &SphereCollider::SetIsTrigger)
       .Property("mass", &SphereCollider::SetMass)
       .Property("radius", &SphereCollider::SetRadius)
-      .Property("center", &SphereCollider::SetCenter);
+      .Property("center", &SphereCollider::SetCenter)
+      .Reader("material", ReadSurface<SphereCollider>);
   RegisterType<CapsuleCollider>("engine::CapsuleCollider")
       .Property("isTrigger", &CapsuleCollider::SetIsTrigger)
       .Property("mass", &CapsuleCollider::SetMass)
+      .Reader("material", ReadSurface<CapsuleCollider>)
       .Property("radius", &CapsuleCollider::SetRadius)
       .Property("height", &CapsuleCollider::SetHeight)
       .Property("direction", &CapsuleCollider::SetDirection)
@@ -134,7 +159,30 @@ struct MaterialSettings {
   BlendMode blend = BlendMode::Opaque;
   Color color = Color::white();
   bool doubleSided = false;
+  std::string mainTexture;  // resource path of an image (".png"), or none
 };
+
+// The material a renderer's "material" settings describe; the texture path resolves below the
+// scene's content root.
+bool ReadMaterial(Renderer& renderer, const Json& value, ReadContext& ctx) {
+  MaterialSettings settings;
+  if (!FieldCodec<MaterialSettings>::Read(value, settings, ctx)) return false;
+  auto material = std::make_shared<Material>(settings.shader, renderer.gameObject().name());
+  material->blend = settings.blend;
+  material->doubleSided = settings.doubleSided;
+  material->SetMainColor(settings.color);
+  if (!settings.mainTexture.empty()) {
+    Assets* assets = renderer.scene().GetSystem<Assets>();
+    auto file = assets ? assets->Resolve(settings.mainTexture, ".png") : std::nullopt;
+    if (!file) return ctx.Fail("no image '" + settings.mainTexture + ".png' below the content root");
+    std::string error;
+    std::shared_ptr<Texture> texture = LoadTextureFile(*file, error);
+    if (!texture) return ctx.Fail(error);
+    material->SetMainTexture(std::move(texture));
+  }
+  renderer.SetSharedMaterial(std::move(material));
+  return true;
+}
 
 // The meshes a template can name; one shared copy of each.
 std::shared_ptr<Mesh> BuiltinMesh(const std::string& name) {
@@ -154,7 +202,8 @@ void RegisterMeshRendering() {
       .Field("shader", &MaterialSettings::shader)
       .Field("blend", &MaterialSettings::blend)
       .Field("color", &MaterialSettings::color)
-      .Field("doubleSided", &MaterialSettings::doubleSided);
+      .Field("doubleSided", &MaterialSettings::doubleSided)
+      .Field("mainTexture", &MaterialSettings::mainTexture);
   RegisterType<MeshFilter>("engine::MeshFilter").Reader("mesh", [](MeshFilter& filter, const Json& value, ReadContext& ctx) {
     if (!value.is_string()) return ctx.Fail("expected the name of a built-in mesh (\"Box\" or \"Quad\")");
     filter.sharedMesh = BuiltinMesh(value.get<std::string>());
@@ -165,14 +214,18 @@ void RegisterMeshRendering() {
       .Field("castShadows", &MeshRenderer::castShadows)
       .Field("receiveShadows", &MeshRenderer::receiveShadows)
       .Reader("material", [](MeshRenderer& renderer, const Json& value, ReadContext& ctx) {
-        MaterialSettings settings;
-        if (!FieldCodec<MaterialSettings>::Read(value, settings, ctx)) return false;
-        auto material = std::make_shared<Material>(settings.shader, renderer.gameObject().name());
-        material->blend = settings.blend;
-        material->doubleSided = settings.doubleSided;
-        material->SetMainColor(settings.color);
-        renderer.SetSharedMaterial(std::move(material));
-        return true;
+        return ReadMaterial(renderer, value, ctx);
+      });
+  RegisterType<LineRenderer>("engine::LineRenderer")
+      .Field("useWorldSpace", &LineRenderer::useWorldSpace)
+      .Field("loop", &LineRenderer::loop)
+      .Field("startWidth", &LineRenderer::startWidth)
+      .Field("endWidth", &LineRenderer::endWidth)
+      .Field("startColor", &LineRenderer::startColor)
+      .Field("endColor", &LineRenderer::endColor)
+      .Field("positions", &LineRenderer::positions)
+      .Reader("material", [](LineRenderer& renderer, const Json& value, ReadContext& ctx) {
+        return ReadMaterial(renderer, value, ctx);
       });
 }
 
@@ -253,6 +306,7 @@ void RegisterEngineTypes() {
       .Field("endColor", &P::endColor)
       .Field("endSizeMultiplier", &P::endSizeMultiplier)
       .Field("gravityModifier", &P::gravityModifier)
+      .Field("velocityOverLifetime", &P::velocityOverLifetime)
       .Field("rateOverTime", &P::rateOverTime)
       .Field("bursts", &P::bursts)
       .Field("maxParticles", &P::maxParticles)

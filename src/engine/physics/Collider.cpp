@@ -38,6 +38,11 @@ void Collider::SetMass(float mass) {
   MarkShapeChanged();
 }
 
+void Collider::SetSharedMaterial(std::shared_ptr<const PhysicMaterial> material) {
+  material_ = std::move(material);
+  MarkShapeChanged();
+}
+
 void Collider::MarkShapeChanged() {
   if (world_) world_->ColliderChanged(*this);
 }

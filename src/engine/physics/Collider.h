@@ -1,7 +1,10 @@
 #pragma once
+#include <memory>
+
 #include "engine/core/Component.h"
 #include "engine/math/Bounds.h"
 #include "engine/math/Quaternion.h"
+#include "engine/physics/PhysicMaterial.h"
 
 namespace engine {
 
@@ -38,6 +41,10 @@ class Collider : public Component {
   float mass() const { return mass_; }
   void SetMass(float mass);
 
+  // The surface (grip and bounce); null means the default surface. Shared between colliders.
+  const PhysicMaterial* sharedMaterial() const { return material_.get(); }
+  void SetSharedMaterial(std::shared_ptr<const PhysicMaterial> material);
+
   // The rigid body this collider moves with: its own object's, else the nearest above it.
   Rigidbody* attachedRigidbody() const;
 
@@ -60,6 +67,7 @@ class Collider : public Component {
   friend class PhysicsWorld;
   bool isTrigger_ = false;
   float mass_ = 0.0f;
+  std::shared_ptr<const PhysicMaterial> material_;
   physics_detail::ColliderRecord* record_ = nullptr;
   PhysicsWorld* world_ = nullptr;
 };

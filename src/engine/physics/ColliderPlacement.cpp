@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/PhysicMaterialBackend.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/PhysicsWorldState.h"
 #include "engine/physics/Rigidbody.h"
@@ -247,6 +248,7 @@ void Backend::Attach(WorldState& w, ColliderRecord& c) {
     c.staticObject->setUserPointer(&c.staticTag);
     c.staticObject->setCollisionShape(c.shape.get());
     c.staticObject->setWorldTransform(world);
+    ApplySurface(*c.staticObject, col);
     w.dynamics->addCollisionObject(c.staticObject.get(), 1, -1);
   }
 }

@@ -8,6 +8,7 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ConfigurableJoint.h"
+#include "engine/physics/PhysicMaterialBackend.h"
 #include "engine/physics/PhysicsWorldState.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -72,6 +73,7 @@ WorldState::WorldState(PhysicsWorld& o) : owner(o) {
   // Push overlapping shapes apart by position only: the default velocity push for shallow
   // overlaps makes a dropped box bounce at 5 ms sub-steps.
   dynamics->getSolverInfo().m_splitImpulsePenetrationThreshold = 0;
+  InstallSurfaceCombiners();
 
   triggerConfig = std::make_unique<btDefaultCollisionConfiguration>();
   triggerDispatcher = std::make_unique<btCollisionDispatcher>(triggerConfig.get());

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/physics/PhysicMaterialBackend.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/PhysicsWorldState.h"
 #include "engine/physics/Rigidbody.h"
@@ -106,6 +107,7 @@ void RebuildShape(WorldState& w, BodyRecord& b) {
   std::unique_ptr<btCompoundShape> old = std::move(b.compound);
   btCollisionShape* shape = BuildShape(b);
   b.body->setCollisionShape(shape);
+  ApplySurface(b);
   if (b.inWorld && b.body->getBroadphaseHandle())
     w.dynamics->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(b.body->getBroadphaseHandle(),
                                                                               w.dispatcher.get());
@@ -151,6 +153,7 @@ void Backend::CreateBody(WorldState& w, BodyRecord& b) {
   btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape);
   b.body = std::make_unique<btRigidBody>(info);
   b.body->setUserPointer(&b.tag);
+  ApplySurface(b);
   btTransform pose = TransformPose(rb.transform()) * b.principal;
   b.body->setCenterOfMassTransform(pose);
   b.body->setInterpolationWorldTransform(pose);

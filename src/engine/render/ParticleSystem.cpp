@@ -87,10 +87,11 @@ void ParticleSystem::EmitOne() {
 
 void ParticleSystem::Advance(float dt) {
   if (dt <= 0) return;
+  const Vector3 drift = velocityOverLifetime * scale();
   for (Particle& p : particles_) {
     p.age += dt;
     p.velocity.y += kGravity * gravityModifier * dt;
-    p.position += p.velocity * dt;
+    p.position += (p.velocity + drift) * dt;
   }
   particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
                                   [](const Particle& p) { return p.age >= p.lifetime; }),

@@ -37,6 +37,9 @@ class ParticleSystem : public Renderer {
   Color endColor{1, 1, 1, 0};
   float endSizeMultiplier = 1.0f;
   float gravityModifier = 0.0f;
+  // A steady drift added to every particle's motion (units per second, in the simulation
+  // space's axes, scaled with the object): smoke in a draught, streaks of wind.
+  Vector3 velocityOverLifetime;
   float rateOverTime = 10.0f;  // particles per second while playing
   std::vector<Burst> bursts;
   int maxParticles = 1000;

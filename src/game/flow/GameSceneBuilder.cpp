@@ -18,6 +18,7 @@
 #include "game/flow/Main.h"
 #include "game/flow/NameReader.h"
 #include "game/match/MatchTypes.h"
+#include "game/stage/StageTypes.h"
 #include "ragdoll/RagdollTypes.h"
 #include "services/AdService.h"
 #include "services/HiddenCommand.h"
@@ -44,6 +45,7 @@ void GameSceneBuilder::RegisterContentTypes() {
   RegisterFighterTypes();
   RegisterCharacterTypes();
   Orvane::HyperCasual::RegisterServicesTypes();
+  RegisterStageTypes();
   RegisterMatchTypes();
   RegisterFlowTypes();
   RegisterUITypes();
