@@ -8,8 +8,6 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/fighters/ParticlePools.h"
-#include "utilities/ServiceLocator.h"
 
 namespace Sandboxes {
 
@@ -17,7 +15,8 @@ using namespace engine;
 
 namespace {
 
-constexpr float kPitWidth = 1.6f;  // the width Stage/Pit is made for
+constexpr float kPitWidth = 1.6f;  // the gap Stage/Pit is made for
+constexpr float kPitDepth = 6.0f;  // and the depth of floor
 
 struct Placement {
   const char* templatePath;
@@ -53,14 +52,14 @@ const std::vector<Placement>& EverythingLayout() {
 }
 
 // Cuts a gap of `width` around x out of the arena floor: the floor left of it keeps its object,
-// the part right of it becomes a second one.
-bool CarveFloorGap(Scene& scene, float x, float width, std::string& error) {
+// the part right of it becomes a second one beside it. Returns the floor's depth along z.
+float CarveFloorGap(Scene& scene, float x, float width, std::string& error) {
   GameObject* floor = scene.Find("Floor");
   BoxCollider* collider = floor ? floor->GetComponent<BoxCollider>() : nullptr;
-  GameObject* view = scene.Find("FloorView");
-  if (!collider || !view || !view->GetComponent<MeshFilter>() || !view->GetComponent<MeshRenderer>()) {
+  GameObject* view = collider && !floor->transform().children().empty() ? &floor->transform().children().front()->gameObject() : nullptr;
+  if (!view || !view->GetComponent<MeshFilter>() || !view->GetComponent<MeshRenderer>()) {
     error = "the arena has no floor to cut a pit into";
-    return false;
+    return 0.0f;
   }
   const Vector3 size = collider->size();
   const Vector3 centre = floor->transform().position();
@@ -72,16 +71,16 @@ bool CarveFloorGap(Scene& scene, float x, float width, std::string& error) {
     objView.transform().SetLocalScale({to - from, size.y, size.z});
   };
   // The far side: the same floor, seen the same way.
-  GameObject& rightFloor = scene.CreateGameObject("Floor");
+  GameObject& rightFloor = scene.CreateGameObject("Floor", floor->transform().parent());
   rightFloor.AddComponent<BoxCollider>();
-  GameObject& rightView = scene.CreateGameObject("FloorView", &rightFloor.transform());
+  GameObject& rightView = scene.CreateGameObject(view->name(), &rightFloor.transform());
   rightView.AddComponent<MeshFilter>().sharedMesh = view->GetComponent<MeshFilter>()->sharedMesh;
   auto& renderer = rightView.AddComponent<MeshRenderer>();
   renderer.SetSharedMaterial(view->GetComponent<MeshRenderer>()->sharedMaterial());
   renderer.castShadows = false;
   shape(*floor, *view, left, std::max(left, gapLeft));
   shape(rightFloor, rightView, std::min(right, gapRight), right);
-  return true;
+  return size.z;
 }
 
 bool Place(Scene& scene, const Placement& p, float middle, std::string& error) {
@@ -93,21 +92,11 @@ bool Place(Scene& scene, const Placement& p, float middle, std::string& error) {
   }
   const float x = middle + p.offset;
   if (!p.aroundOrigin) obj->transform().SetPosition(obj->transform().position() + Vector3(x, 0.0f, 0.0f));
-  if (std::string(p.templatePath) == "Stage/Pit") return CarveFloorGap(scene, x, kPitWidth, error);
-  return true;
-}
-
-bool AddStageParticlePools(Scene& scene, std::string& error) {
-  Assets& assets = scene.EnsureSystem<Assets>();
-  GameObject* obj = assets.Instantiate("Stage/StageParticlePools");
-  auto* pools = obj ? obj->GetComponent<Game::ParticlePools>() : nullptr;
-  if (!pools) {
-    error = "cannot load the stage's particle pools: " + assets.lastError();
-    return false;
-  }
-  pools->Initialize();
-  Utilities::ServiceLocator::Register(pools, true);
-  return true;
+  if (std::string(p.templatePath) != "Stage/Pit") return true;
+  const float depth = CarveFloorGap(scene, x, kPitWidth, error);
+  // The pit runs across the whole floor, however deep the floor is.
+  obj->transform().SetLocalScale({1.0f, 1.0f, depth / kPitDepth});
+  return depth > 0.0f;
 }
 
 }  // namespace
@@ -132,7 +121,6 @@ bool PlaceStageGimmicks(Scene& scene, const std::string& name, float middle, std
     error = "no gimmick '" + name + "' (one of " + known + ")";
     return false;
   }
-  if (!AddStageParticlePools(scene, error)) return false;
   for (const Placement& p : *placements)
     if (!Place(scene, p, middle, error)) return false;
   return true;

@@ -15,6 +15,7 @@
 #include "engine/device/Screen.h"
 #include "game/fighters/Character.h"
 #include "game/fighters/PlayerController.h"
+#include "game/match/Level.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ class StageSandbox : public Sandbox {
     }
     referee_ = referee;
     bot_ = std::make_unique<Sandboxes::DuelAutoplayBot>(context.scene.EnsureSystem<Screen>(), [this] {
-      const Sandboxes::DuelReferee* r = referee_.Get();
+      Sandboxes::DuelReferee* r = referee_.Get();
       return r ? r->HeadingToNearestFoe() : Vector2::zero();
     });
     return true;
@@ -52,7 +53,8 @@ class StageSandbox : public Sandbox {
   void Finish() override {
     const Sandboxes::DuelReferee* r = referee_.Get();
     if (!r) return;
-    const Game::PlayerController* player = r->Player();
+    const Game::Level* level = r->level.Get();
+    const Game::PlayerController* player = level ? level->GetPlayerController() : nullptr;
     const float x = player ? player->ControlCharacter()->SpinePosition().x : 0.0f;
     std::printf("stage: gimmick=%s player_x=%.2f %s\n", gimmick_.c_str(), x, r->Summary().c_str());
     std::fflush(stdout);
