@@ -2,10 +2,12 @@
 """Writes the fifty level templates content/Levels/Level_001.json .. Level_050.json.
 
 Each level is the shared frame (Levels/Common/LevelFrame: the level component, sun, pools, hit
-stoppers, stage services, camera rig, player spawn point) plus its own floor and its opponents'
-spawn points. The table below is the level design: arena width, floor shape, and the opponents
-in spawner order (template, place, size). Opponent strength comes from the level list's
-ReinforceRate; every fifth level is a boss level, coloured by the game.
+stoppers, stage services, camera rig, player spawn point) plus its own floor, its opponents'
+spawn points and its hazards. The table below is the level design: arena width, floor shape, and
+the opponents in spawner order (template, place, size). Opponent strength comes from the level
+list's ReinforceRate; every fifth level is a boss level, coloured by the game. HAZARDS says which
+stage pieces (content/Stage) stand where: each kind is taught alone in an easy level before it
+returns, and from level 31 on they come two or three at a time.
 
 Run from the repository root: python3 tools/level-design/make_levels.py
 """
@@ -102,6 +104,73 @@ TABLE = [
 ]
 
 
+# Stage pieces by level: (kind, x) or (kind, x, direction) for the belt and the wind (+1 pushes
+# towards +x, -1 towards -x). Pits, hazard strips, saws, bumpers, belts and ice stand on the flat
+# floor away from the spawn points; behind the opponents they punish the opponents, behind the
+# player the player. Orbiting saws circle the arena's middle on boss levels.
+HAZARDS = {
+    4: [("pit", 4.2)],
+    7: [("damage", 4.5)],
+    9: [("saw", 5.2)],
+    10: [("pit", 5.0)],
+    11: [("damage", 5.1)],
+    12: [("bumper", 5.0)],
+    13: [("saw", -5.0)],
+    16: [("conveyor", -2.4, 1)],
+    17: [("ice", -0.2)],
+    18: [("bumper", -4.5)],
+    19: [("wind", 5.5, -1)],
+    20: [("swing", 0.0)],
+    21: [("saw", 5.8)],
+    22: [("conveyor", -5.2, 1)],
+    23: [("damage", -0.4)],
+    24: [("wind", -5.6, 1)],
+    25: [("pit", 5.5)],
+    26: [("ice", 5.8)],
+    27: [("bumper", 6.0)],
+    28: [("conveyor", 6.0, -1)],
+    29: [("ice", -6.0)],
+    30: [("orbit", 0.0)],
+    31: [("saw", 5.3), ("wind", -6.5, 1)],
+    32: [("pit", 6.0), ("ice", -0.6)],
+    33: [("damage", -5.5), ("bumper", -7.6)],
+    34: [("conveyor", 6.6, -1), ("saw", -5.5)],
+    35: [("pit", 6.5), ("ice", 0.0)],
+    36: [("damage", 6.5), ("wind", -6.5, 1)],
+    37: [("ice", -5.4), ("bumper", -8.2)],
+    38: [("conveyor", -4.0, 1), ("saw", 5.6)],
+    39: [("pit", -6.5), ("wind", 6.5, -1)],
+    40: [("swing", 0.0), ("pit", 6.5)],
+    41: [("ice", 6.6), ("wind", -6.0, 1)],
+    42: [("conveyor", -1.0, 1), ("pit", 6.5), ("damage", -6.5)],
+    43: [("bumper", 7.5), ("saw", 5.6), ("damage", -5.5)],
+    44: [("pit", -8.0), ("ice", -5.0)],
+    45: [("bumper", 7.6), ("damage", 5.6), ("wind", -6.5, 1)],
+    46: [("saw", -5.4), ("conveyor", -2.2, 1), ("wind", 7.6, -1)],
+    47: [("pit", 6.0), ("bumper", -7.0), ("ice", 0.0)],
+    48: [("damage", -5.0), ("saw", -7.2), ("wind", 6.5, -1)],
+    49: [("conveyor", -6.0, 1), ("pit", 6.5), ("bumper", 8.3)],
+    50: [("orbit", 0.0), ("pit", 6.5), ("ice", 0.0)],
+}
+
+# What each kind is made of: its template, how wide it stands on the floor (0: it needs no
+# floor), and whether it must keep clear of the spawn points.
+PIECES = {
+    "pit": ("Stage/Pit", 1.6, True),
+    "damage": ("Stage/DamageZone", 1.6, True),
+    "saw": ("Stage/Saw", 0.9, True),
+    "bumper": ("Stage/Bumper", 0.7, True),
+    "conveyor": ("Stage/Conveyor", 4.0, False),
+    "ice": ("Stage/Ice", 4.0, False),
+    "wind": ("Stage/Wind", 0.0, False),
+    "orbit": ("Stage/OrbitSaw", 0.0, False),
+    "swing": ("Stage/SwingSaw", 0.0, False),
+}
+PIT_WIDTH = 1.6
+PIT_DEPTH = 6.0   # the floor depth Stage/Pit is made for
+SPAWN_CLEARANCE = 0.5  # m between a spawn point and the edge of a piece that must keep clear
+
+
 def box(name, x, y, width, height, color, depth=FLOOR_DEPTH, drawn=True):
     node = {"name": name, "position": [round(x, 3), round(y, 3), 0],
             "components": [{"type": "engine::BoxCollider", "fields": {"size": [round(width, 3), round(height, 3), depth]}}]}
@@ -122,9 +191,21 @@ def floor_top(shape, half_width, x):
     return top
 
 
-def stage(width, shape):
+def floor_segments(width, pits):
+    """The floor from end to end with a gap cut for every pit: (left, right) edges."""
+    left, segments = -(width + 2) / 2, []
+    for x in sorted(pits):
+        segments.append((left, x - PIT_WIDTH / 2))
+        left = x + PIT_WIDTH / 2
+    segments.append((left, (width + 2) / 2))
+    return segments
+
+
+def stage(width, shape, pits=()):
     half = width / 2
-    nodes = [box("Floor", 0, -0.5, width + 2, 1, FLOOR_COLOR)]
+    nodes = []
+    for i, (a, b) in enumerate(floor_segments(width, pits)):
+        nodes.append(box("Floor" if i == 0 else f"Floor{i + 1}", (a + b) / 2, -0.5, b - a, 1, FLOOR_COLOR))
     for i, (share, w, h) in enumerate(SHAPES[shape]):
         nodes.append(box(f"Raise{i + 1}", share * half, h / 2, w, h, STEP_COLOR))
     # A post marks each end of the arena; an unseen wall behind it keeps the fight on the floor.
@@ -135,10 +216,43 @@ def stage(width, shape):
     return nodes
 
 
+def hazard(index, kind, x, direction, width, shape, spawn_xs):
+    """The stage piece as a node of the level, checked against the floor and the spawn points."""
+    template, footprint, keep_clear = PIECES[kind]
+    half = width / 2
+    where = f"level {index}: {kind} at {x}"
+    if footprint:
+        a, b = x - footprint / 2, x + footprint / 2
+        assert -half <= a and b <= half, f"{where} leaves the arena"
+        steps = [x + (b - a) * t / 10 - footprint / 2 for t in range(11)]
+        assert all(floor_top(shape, half, p) == 0 for p in steps), f"{where} is not on the flat floor"
+        if keep_clear:
+            assert all(abs(s - x) >= footprint / 2 + SPAWN_CLEARANCE for s in spawn_xs), f"{where} is too near a spawn point"
+    node = {"name": kind.capitalize(), "template": template, "position": [x, 0, 0]}
+    if kind in ("orbit", "swing"):
+        node["position"] = [0, 0, 0]  # orbits circle the world origin, the arena's middle
+    if kind == "pit":
+        node["scale"] = [1, 1, FLOOR_DEPTH / PIT_DEPTH]
+    if kind == "conveyor" and direction < 0:
+        node["components"] = [{"type": "Game::GimmickConveyor",
+                               "fields": {"_minForce": [-40, 0, 0], "_maxForce": [-30, 0, 0], "_scrollSpeed": 0.4}}]
+    if kind == "wind" and direction > 0:
+        node["components"] = [{"type": "Game::GimmickWind", "fields": {"_windForce": [260, 0, 0]}}]
+        node["overrides"] = {"Streaks": {"position": [-1.2, 1.4, -0.4], "components": [
+            {"type": "engine::ParticleSystem", "fields": {"velocityOverLifetime": [3.2, 0, 0]}}]}}
+    return node
+
+
+def hazard_names(index):
+    return [entry[0] for entry in HAZARDS.get(index, [])]
+
+
 def level(index, width, shape, player_x, opponents):
     name = f"Level_{index:03d}"
     half = width / 2
-    children = stage(width, shape)
+    pieces = HAZARDS.get(index, [])
+    pits = [entry[1] for entry in pieces if entry[0] == "pit"]
+    children = stage(width, shape, pits)
     for i, (template, x, scale) in enumerate(opponents):
         spawner = f"EnemySpawner{i + 1}"
         children.append({
@@ -147,8 +261,18 @@ def level(index, width, shape, player_x, opponents):
             "rotation": [0, -90, 0], "scale": [scale, scale, scale],
             "components": [{"type": "Game::ParticipantControllerSpawner", "fields": {
                 "_participantControllerPrefab": template, "_participantParent": {"ref": spawner}}}]})
+    spawn_xs = [player_x] + [x for _, x, _ in opponents]
+    names = {}
+    for entry in pieces:
+        kind, x, direction = entry if len(entry) == 3 else (*entry, 0)
+        node = hazard(index, kind, x, direction, width, shape, spawn_xs)
+        names[kind] = names.get(kind, 0) + 1
+        if names[kind] > 1:
+            node["name"] += str(names[kind])
+        children.append(node)
+    hazards = ", ".join(hazard_names(index)) or "no hazards"
     return {
-        "//": f"Made by tools/level-design/make_levels.py: {width} m, {shape} floor, {len(opponents)} opponent(s).",
+        "//": f"Made by tools/level-design/make_levels.py: {width} m, {shape} floor, {len(opponents)} opponent(s), {hazards}.",
         "template": "Levels/Common/LevelFrame",
         "name": name,
         "overrides": {"PlayerSpawner": {"position": [player_x, round(floor_top(shape, half, player_x) + SPAWN_LIFT, 3), 0]}},
@@ -156,8 +280,27 @@ def level(index, width, shape, player_x, opponents):
     }
 
 
+def check_hazard_plan():
+    """Each gimmick enters alone, returns in at least three levels, and the last twenty combine them."""
+    def gimmicks(index):  # the swinging and the circling saw are the same gimmick, an orbit
+        return {"orbit" if kind == "swing" else kind for kind in hazard_names(index)}
+    first_seen = {}
+    for index in sorted(HAZARDS):
+        for kind in gimmicks(index):
+            first_seen.setdefault(kind, index)
+    for kind, index in first_seen.items():
+        assert len(HAZARDS[index]) == 1, f"{kind} is first met in level {index} together with others"
+        assert sum(kind in gimmicks(i) for i in HAZARDS) >= 3, f"{kind} appears in fewer than three levels"
+    for index in range(31, 51):
+        assert len(HAZARDS.get(index, [])) >= 2, f"level {index} combines no hazards"
+    for index in HAZARDS:
+        if {"orbit", "swing"} & set(hazard_names(index)):
+            assert index % 5 == 0, f"level {index}: orbiting saws are for boss levels"
+
+
 def main():
     assert len(TABLE) == 50
+    check_hazard_plan()
     for i, (width, shape, player_x, opponents) in enumerate(TABLE, start=1):
         boss = i % 5 == 0
         assert boss == (len(opponents) == 1 and opponents[0][2] >= 1.25), f"level {i}: boss levels have one large opponent"
