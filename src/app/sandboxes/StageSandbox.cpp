@@ -6,13 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "DuelAutoplayBot.h"
-#include "DuelScene.h"
+#include "DuelSandbox.h"
 #include "StageGimmicks.h"
-#include "engine/app/Sandbox.h"
-#include "engine/core/Log.h"
-#include "engine/core/Scene.h"
-#include "engine/device/Screen.h"
 #include "game/fighters/Character.h"
 #include "game/fighters/PlayerController.h"
 #include "game/match/Level.h"
@@ -23,47 +18,26 @@ using namespace engine;
 
 constexpr const char* kDefaultGimmick = "saw";
 
-class StageSandbox : public Sandbox {
- public:
-  bool Build(AppContext& context) override {
-    std::string error;
-    const std::string& opponent = context.options.opponent;
+class StageSandbox : public Sandboxes::DuelSandbox {
+ protected:
+  bool AddToRing(AppContext& context, std::string& error) override {
     gimmick_ = context.options.gimmick.empty() ? kDefaultGimmick : context.options.gimmick;
-    Sandboxes::DuelReferee* referee = Sandboxes::BuildDuelScene(
-        context.scene, context.options.opponents, error, opponent.empty() ? Sandboxes::kDefaultOpponentTemplate : opponent);
-    if (!referee || !Sandboxes::PlaceStageGimmicks(context.scene, gimmick_, Sandboxes::DuelRingMiddle(context.options.opponents), error)) {
-      Log::Error("[StageSandbox] " + error);
-      return false;
-    }
-    referee_ = referee;
-    bot_ = std::make_unique<Sandboxes::DuelAutoplayBot>(context.scene.EnsureSystem<Screen>(), [this] {
-      Sandboxes::DuelReferee* r = referee_.Get();
-      return r ? r->HeadingToNearestFoe() : Vector2::zero();
-    });
-    return true;
+    return Sandboxes::PlaceStageGimmicks(context.scene, gimmick_, Sandboxes::DuelRingMiddle(context.options.opponents), error);
   }
 
-  bool Finished() const override {
-    const Sandboxes::DuelReferee* r = referee_.Get();
-    return r && r->Decided() && r->time().time() >= r->endedAt + 1.0f;
-  }
-
-  InputSource* AutoplayInput() override { return bot_.get(); }
-
-  void Finish() override {
-    const Sandboxes::DuelReferee* r = referee_.Get();
-    if (!r) return;
-    const Game::Level* level = r->level.Get();
+  std::string SummaryLine(const Sandboxes::DuelReferee& referee) const override {
+    const Game::Level* level = referee.level.Get();
     const Game::PlayerController* player = level ? level->GetPlayerController() : nullptr;
     const float x = player ? player->ControlCharacter()->SpinePosition().x : 0.0f;
-    std::printf("stage: gimmick=%s player_x=%.2f %s\n", gimmick_.c_str(), x, r->Summary().c_str());
-    std::fflush(stdout);
+    char head[128];
+    std::snprintf(head, sizeof head, "stage: gimmick=%s player_x=%.2f ", gimmick_.c_str(), x);
+    return head + referee.Summary();
   }
+
+  const char* SceneName() const override { return "StageSandbox"; }
 
  private:
   std::string gimmick_;
-  Ref<Sandboxes::DuelReferee> referee_;
-  std::unique_ptr<Sandboxes::DuelAutoplayBot> bot_;
 };
 
 SandboxRegistry::Registrar registrar("stage", [] { return std::make_unique<StageSandbox>(); });

@@ -142,27 +142,36 @@ void StageBoundsBase::RemoveOverlapping(ActiveRagdollController* controller) {
   std::erase_if(_overlappingActiveRagdollControllers, [controller](const auto& c) { return c.Get() == controller; });
 }
 
+namespace {
+
+// Hands every waiting contact to `react`, oldest first; a piece destroyed since it touched has
+// nothing left to react to.
+template <class T, class React>
+void Drain(std::deque<engine::Ref<T>>& queue, React&& react) {
+  while (!queue.empty()) {
+    engine::Ref<T> contact = queue.front();
+    queue.pop_front();
+    if (T* t = contact.Get()) react(*t);
+  }
+}
+
+}  // namespace
+
 void StageBoundsBase::Update() {
   if (_enabledDestructibleVoxelPartsTimer) {
     if (_checkPartsTimer) _checkPartsTimer->ManualUpdate();
-    while (!_destructibleVoxelPartsQueue.empty()) {
-      engine::Ref<DestructibleVoxelParts> parts = _destructibleVoxelPartsQueue.front();
-      _destructibleVoxelPartsQueue.pop_front();
-      // A piece destroyed since it touched has nothing left to react to.
-      if (DestructibleVoxelParts* p = parts.Get()) OnContactDestructibleVoxelParts(*p);
-    }
+    Drain(_destructibleVoxelPartsQueue, [this](DestructibleVoxelParts& p) { OnContactDestructibleVoxelParts(p); });
   }
   if (_enabledActiveRagdollJointTimer) {
     if (_checkJointTimer) _checkJointTimer->ManualUpdate();
-    while (!_activeRagdollJointQueue.empty()) {
-      engine::Ref<ActiveRagdollJoint> joint = _activeRagdollJointQueue.front();
-      _activeRagdollJointQueue.pop_front();
-      if (ActiveRagdollJoint* j = joint.Get()) OnContactActiveRagdollJoint(*j);
-    }
+    Drain(_activeRagdollJointQueue, [this](ActiveRagdollJoint& j) { OnContactActiveRagdollJoint(j); });
   }
 }
 
 void StageBoundsBase::FixedUpdate() {
+  // Fighters removed from the scene leave the list; dead ones that are still there stay.
+  std::erase_if(_overlappingActiveRagdollControllers, [](const auto& c) { return !c; });
+  if (_overlappingActiveRagdollControllers.empty()) return;
   // A copy: a reaction may kill a fighter and change the list.
   std::vector<engine::Ref<ActiveRagdollController>> overlapping = _overlappingActiveRagdollControllers;
   for (const auto& ref : overlapping)
