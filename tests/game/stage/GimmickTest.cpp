@@ -1,10 +1,12 @@
 // The gimmicks: the bumper's kick and its interval, the belt's push and scrolling material, the
 // saw's sparks and spin, and the wind that blows while a fighter's hips are inside.
+#include <cmath>
 #include <memory>
 
 #include "StageTestScene.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
@@ -150,6 +152,31 @@ TEST_F(GimmickTest, ASawWithoutABodyTurnsItsObjectAboutLocalZEveryPhysicsStep) {
   Vector3 e = blade.transform().localEulerAngles();
   EXPECT_NEAR(e.y, 90.0f, 1e-3f);
   EXPECT_NEAR(e.z, 30.0f, 1e-3f);
+}
+
+TEST_F(GimmickTest, ASawWithABodyTurnsItsBladeBodyAboutTheWorldForwardAxis) {
+  GameObject& sawObj = scene_.CreateGameObject("Saw");
+  auto& body = sawObj.AddComponent<Rigidbody>();
+  body.SetIsKinematic(true);
+  GameObject& bladeObj = scene_.CreateGameObject("Blade");
+  bladeObj.transform().SetRotation(Quaternion::Euler(0, 90, 0));  // its own axes turned away from the world's
+  auto& blade = bladeObj.AddComponent<Rigidbody>();
+  blade.SetIsKinematic(true);
+  bladeObj.AddComponent<SphereCollider>();
+  auto& saw = sawObj.AddComponent<Game::GimmickSaw>();
+  saw._rigidbody = &body;
+  saw._rotateRigidbody = &blade;
+  saw._rotateDeltaAngle = 4.0f;
+  saw._rotationSlerpRate = 0.5f;  // half of each step's turn
+  const Quaternion start = blade.rotation();
+  Step(10);
+  // Twenty degrees about world z, on top of where it started.
+  const Quaternion turned = blade.rotation() * Quaternion::Inverse(start);
+  float degrees = 0.0f;
+  Vector3 axis;
+  turned.ToAngleAxis(degrees, axis);
+  EXPECT_NEAR(degrees, 20.0f, 0.5f);
+  EXPECT_GT(std::fabs(axis.z), 0.999f);
 }
 
 TEST_F(GimmickTest, WindPushesOnlyWhileTheRootJointIsInside) {
