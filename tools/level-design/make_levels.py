@@ -109,15 +109,15 @@ TABLE = [
 # floor away from the spawn points; behind the opponents they punish the opponents, behind the
 # player the player. Orbiting saws circle the arena's middle on boss levels.
 HAZARDS = {
-    4: [("pit", 4.2)],
+    4: [("pit", 4.8)],
     7: [("damage", 4.5)],
     9: [("saw", 5.2)],
     10: [("pit", 5.0)],
     11: [("damage", 5.1)],
     12: [("bumper", 5.0)],
-    13: [("saw", -5.0)],
+    14: [("saw", 5.6)],
     16: [("conveyor", -2.4, 1)],
-    17: [("ice", -0.2)],
+    17: [("ice", 5.0)],
     18: [("bumper", -4.5)],
     19: [("wind", 5.5, -1)],
     20: [("swing", 0.0)],
@@ -301,12 +301,15 @@ def check_hazard_plan():
 def main():
     assert len(TABLE) == 50
     check_hazard_plan()
+    docs = []
     for i, (width, shape, player_x, opponents) in enumerate(TABLE, start=1):
         boss = i % 5 == 0
         assert boss == (len(opponents) == 1 and opponents[0][2] >= 1.25), f"level {i}: boss levels have one large opponent"
-        path = os.path.join(LEVELS_DIR, f"Level_{i:03d}.json")
-        with open(path, "w") as f:
-            json.dump(level(i, width, shape, player_x, opponents), f, indent=2)
+        docs.append(level(i, width, shape, player_x, opponents))
+    # Written only once every level has passed its checks.
+    for i, doc in enumerate(docs, start=1):
+        with open(os.path.join(LEVELS_DIR, f"Level_{i:03d}.json"), "w") as f:
+            json.dump(doc, f, indent=2)
             f.write("\n")
     print(f"wrote {len(TABLE)} levels to {LEVELS_DIR}")
 
