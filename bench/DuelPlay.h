@@ -15,6 +15,7 @@
 #include "../src/app/ContentTypes.h"
 #include "../src/app/sandboxes/DuelAutoplayBot.h"
 #include "../src/app/sandboxes/DuelScene.h"
+#include "../src/app/sandboxes/StageGimmicks.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Random.h"
@@ -102,9 +103,10 @@ struct DuelPlay {
     return dir && *dir ? dir : CRUMBLE_CONTENT_DIR;
   }
 
-  // Seeds the game's random, builds the duel on `scene` and wires the bot and the clock; false
-  // with `error` set when the scene cannot be built.
-  bool Build(engine::Scene& scene, std::string& error) {
+  // Seeds the game's random, builds the duel on `scene` (with `stage`, every stage gimmick along
+  // the ring's floor, as --sandbox stage --gimmick all places them) and wires the bot and the
+  // clock; false with `error` set when the scene cannot be built.
+  bool Build(engine::Scene& scene, std::string& error, bool stage = false) {
     static const bool registered = (RegisterContentTypes(), true);
     (void)registered;
     engine::Random::InitState(kSeed);
@@ -112,6 +114,7 @@ struct DuelPlay {
     scene.EnsureSystem<engine::Screen>().Set(kWidth, kHeight, 160);
     referee = Sandboxes::BuildDuelScene(scene, kOpponents, error);
     if (!referee) return false;
+    if (stage && !Sandboxes::PlaceStageGimmicks(scene, "all", Sandboxes::DuelRingMiddle(kOpponents), error)) return false;
     bot = std::make_unique<Sandboxes::DuelAutoplayBot>(scene.EnsureSystem<engine::Screen>(), [this] {
       return referee->HeadingToNearestFoe();
     });

@@ -60,11 +60,12 @@ struct Duel {
   DuelPlay play;
   Bench::OffscreenColorTarget target;  // after the context: released while it is still current
 
-  bool Start(benchmark::State& state) {
+  // With `stage`, every stage gimmick stands in the ring.
+  bool Start(benchmark::State& state, bool stage = false) {
     std::string error;
     context = engine::OffscreenContext::Create(error);
     if (context) renderer = engine::SceneRenderer::Create(error);
-    if (!renderer || !play.Build(scene, error)) {
+    if (!renderer || !play.Build(scene, error, stage)) {
       state.SkipWithError(error.c_str());
       return false;
     }
@@ -168,9 +169,10 @@ void ReportFrames(benchmark::State& state, const std::vector<FrameSample>& frame
 }
 
 // One 60 Hz frame of the fight (five frames in six run one 0.02 s physics step, the sixth none).
+// With stage 1, every gimmick stands in the ring.
 void BM_DuelFrame(benchmark::State& state) {
   Duel duel;
-  if (!duel.Start(state)) return;
+  if (!duel.Start(state, state.range(0) != 0)) return;
   std::vector<FrameSample> frames;
   for (auto _ : state) {
     frames.push_back(duel.Frame());
@@ -178,15 +180,16 @@ void BM_DuelFrame(benchmark::State& state) {
   ReportFrames(state, frames);
   duel.ReportWorld(state);
 }
-BENCHMARK(BM_DuelFrame)->Unit(benchmark::kMillisecond)->Iterations(600)->Repetitions(3);
+BENCHMARK(BM_DuelFrame)->ArgName("stage")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(600)->Repetitions(3);
 
 // One physics step of the same fight: the Bullet step with its sub-steps, pose write-back,
 // triggers and the step's collision callbacks. Everything else in the frame is untimed. With
-// argument 0 the frames between steps are not drawn (the step alone); with 1 they are, so the
+// drawn 0 the frames between steps are not drawn (the step alone); with 1 they are, so the
 // step also pays for the caches the software rasteriser (llvmpipe) emptied on this machine.
+// With stage 1 every gimmick stands in the ring: the difference is what a stage costs a step.
 void BM_DuelPhysicsStep(benchmark::State& state) {
   Duel duel;
-  if (!duel.Start(state)) return;
+  if (!duel.Start(state, state.range(1) != 0)) return;
   const bool drawn = state.range(0) != 0;
   bool timing = false;
   duel.play.clock->onStart = [&] {
@@ -216,7 +219,15 @@ void BM_DuelPhysicsStep(benchmark::State& state) {
   state.counters["step_worst_ms"] = p.worst;
   duel.ReportWorld(state);
 }
-BENCHMARK(BM_DuelPhysicsStep)->ArgName("drawn")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(500)->Repetitions(3);
+BENCHMARK(BM_DuelPhysicsStep)
+    ->ArgNames({"drawn", "stage"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(500)
+    ->Repetitions(3);
 
 // The frames right after a fighter's body bursts: its remaining parts break off at once and
 // enter the physics world as debris. One opponent dies four seconds into the fight; each
