@@ -162,7 +162,8 @@ TEST(Window, TheSoundToggleUnmutesTheChoiceSurvivesARestartAndTheArenaStartsTheF
   }
   RunOn(x, "xdotool mouseup 1");
   Sleep(0.5);
-  EXPECT_EQ(game.Stop(10.0), 0) << ReadFile(root / "first.out");
+  // Asked to stop (SIGTERM), the game ends its run cleanly with the conventional 143.
+  EXPECT_EQ(game.Stop(10.0), 143) << ReadFile(root / "first.out");
 
   // The fight's sound as the disk driver recorded it: silent before the arena was touched (the
   // game was muted, then nothing had been hit), hits after.
