@@ -34,10 +34,7 @@ class LevelReporter : public engine::Component {
     Game::Main* m = main.Get();
     if (!m || !m->StateMachine()) return;
     const GameState state = m->StateMachine()->CurrentState();
-    if (state == shown_) {
-      if (state == GameState::Playing) tally_.CountUpright();
-      return;
-    }
+    if (state == shown_) return;
     Game::Level* level = CurrentLevel();
     if (state == GameState::Playing && level) {
       std::vector<Game::ParticipantController*> fighters;

@@ -145,17 +145,8 @@ void Level::RespawnPlayer(const LevelAttribute& attribute, const CharacterColori
     scene().Destroy(old->gameObject());
     _playerController.Reset();
   }
-  std::vector<engine::Ref<ParticipantController>> others = std::move(_participantControllers);
-  _participantControllers.clear();
+  // Spawning appends: the new player goes after the opponents.
   SpawnPlayer(attribute, presets);
-  // The new player goes after the opponents.
-  if (!_participantControllers.empty()) {
-    engine::Ref<ParticipantController> player = _participantControllers.back();
-    _participantControllers = std::move(others);
-    _participantControllers.push_back(player);
-  } else {
-    _participantControllers = std::move(others);
-  }
 }
 
 void Level::CompleteSetUp(const LevelAttribute& attribute) {
