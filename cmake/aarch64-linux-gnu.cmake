@@ -30,4 +30,6 @@ set(ENV{PKG_CONFIG_LIBDIR}
 set(ENV{PKG_CONFIG_PATH} "")
 
 find_program(CRUMBLE_QEMU_AARCH64 NAMES qemu-aarch64-static qemu-aarch64 REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR "${CRUMBLE_QEMU_AARCH64};-L;${CRUMBLE_SYSROOT}")
+# qemu finds the sysroot's loader and libraries through QEMU_LD_PREFIX (its -L option would be
+# taken for cmake's own where a test runs through "cmake -P", tests/support/run-and-match.cmake).
+set(CMAKE_CROSSCOMPILING_EMULATOR "/usr/bin/env;QEMU_LD_PREFIX=${CRUMBLE_SYSROOT};${CRUMBLE_QEMU_AARCH64}")
