@@ -7,6 +7,8 @@
 // absorb the last-bit differences of glibc's double versions. The executable's definitions take
 // the place of libm's for every library it loads, Debian's Bullet included: a program links the
 // object file itself (engine/math/CMakeLists.txt), not an archive member the linker may skip.
+// glibc's tanhf, sinhf, coshf, expm1f and log1pf differ between the two as well; nothing calls them
+// yet, and whatever starts to belongs here. sinf, cosf, expf, logf, powf and sqrtf agree.
 #include <cmath>
 
 extern "C" {
