@@ -77,3 +77,23 @@ function(crumble_program_test)
     COMMAND ${CMAKE_COMMAND} -DMATCHES=${ARG_MATCHES} -P ${PROJECT_SOURCE_DIR}/tests/support/run-and-match.cmake
             -- ${program} ${ARG_COMMAND})
 endfunction()
+
+# crumble_program_path(<target> <variable>): the path a test uses to start one of the build's
+# programs itself (through the shell or exec). In a cross build the kernel cannot run the target's
+# programs, so the path is a script that starts the program under CMAKE_CROSSCOMPILING_EMULATOR.
+function(crumble_program_path target variable)
+  if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    set(${variable} "$<TARGET_FILE:${target}>" PARENT_SCOPE)
+    return()
+  endif()
+  set(wrapper ${CMAKE_BINARY_DIR}/emulated/${target})
+  get_property(written GLOBAL PROPERTY CRUMBLE_EMULATED_${target})
+  if(NOT written)
+    list(JOIN CMAKE_CROSSCOMPILING_EMULATOR "\" \"" emulator)
+    file(GENERATE OUTPUT ${wrapper}
+      CONTENT "#!/bin/sh\nexec \"${emulator}\" \"$<TARGET_FILE:${target}>\" \"$@\"\n"
+      FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    set_property(GLOBAL PROPERTY CRUMBLE_EMULATED_${target} TRUE)
+  endif()
+  set(${variable} ${wrapper} PARENT_SCOPE)
+endfunction()

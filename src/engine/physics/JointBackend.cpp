@@ -155,7 +155,11 @@ void Backend::CreateConstraint(WorldState& w, JointRecord& j, BodyRecord& own, B
     j.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(btTypedConstraint::getFixedBody(), *own.body,
                                                                     j.frameConnected, frameB, RO_XYZ);
   }
-  j.feedback = btJointFeedback();
+  // btVector3's constructor leaves its numbers unset, so btJointFeedback() would hand a joint read
+  // before its first step garbage: zero the forces until the solver writes them.
+  for (btVector3* v : {&j.feedback.m_appliedForceBodyA, &j.feedback.m_appliedTorqueBodyA,
+                       &j.feedback.m_appliedForceBodyB, &j.feedback.m_appliedTorqueBodyB})
+    v->setZero();
   j.constraint->setJointFeedback(&j.feedback);
   j.own = &own;
   j.connected = connected;
