@@ -35,8 +35,11 @@
 #include <vector>
 
 #include "DuelPlay.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsLayers.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace {
 
@@ -460,6 +463,56 @@ void BM_PlainBulletStep(benchmark::State& state) {
   benchmark::DoNotOptimize(replica->breakChecks);
   ReportWorlds(state, replica->world, replica->triggers, "end");
 }
+
+// ---------------------------------------------------------------------------------------------
+// A still scene: 600 blocks (5 cm, like the duel's debris) asleep on the floor inside a volume
+// that listens to them, and one fighter-sized box moving through the far end of the volume. Only
+// the moving box's pairs need testing; the step shows what still bodies cost.
+
+struct ListeningVolume : engine::Component {
+  int heard = 0;
+  void OnTriggerEnter(engine::Collider&) override { ++heard; }
+  void OnTriggerExit(engine::Collider&) override { ++heard; }
+};
+
+void BM_StillPileStep(benchmark::State& state) {
+  using engine::Vector3;
+  engine::Scene scene;
+  PhysicsWorld& world = scene.EnsureSystem<PhysicsWorld>();
+  auto& floor = scene.CreateGameObject("floor");
+  floor.transform().SetPosition({0, -0.5f, 0});
+  floor.AddComponent<engine::BoxCollider>().SetSize({40, 1, 40});
+  auto& volume = scene.CreateGameObject("volume");
+  volume.transform().SetPosition({0, 1, 0});
+  auto& box = volume.AddComponent<engine::BoxCollider>();
+  box.SetSize({8, 2, 8});
+  box.SetIsTrigger(true);
+  const ListeningVolume& listener = volume.AddComponent<ListeningVolume>();
+  constexpr int kSide = 24, kRows = 25;
+  for (int i = 0; i < kSide * kRows; ++i) {
+    auto& block = scene.CreateGameObject("block");
+    block.transform().SetPosition({-3.0f + 0.12f * float(i % kSide), 0.026f, -1.5f + 0.12f * float(i / kSide)});
+    block.AddComponent<engine::Rigidbody>().SetMass(0.05f);
+    block.AddComponent<engine::BoxCollider>().SetSize(Vector3::one() * 0.05f);
+  }
+  auto& mover = scene.CreateGameObject("mover");
+  mover.transform().SetPosition({3.5f, 1, -3});
+  auto& moverBody = mover.AddComponent<engine::Rigidbody>();
+  moverBody.SetIsKinematic(true);
+  mover.AddComponent<engine::BoxCollider>().SetSize({0.4f, 1.6f, 0.3f});
+  for (int i = 0; i < 200; ++i) scene.RunFixedUpdate();
+  int step = 0;
+  for (auto _ : state) {
+    moverBody.MovePosition({3.5f, 1, -3.0f + 0.01f * float(step++ % 600)});
+    scene.RunFixedUpdate();
+  }
+  const PhysicsWorld::Stats stats = world.stats();
+  state.counters["bodies"] = world.bodyCount();
+  state.counters["awake"] = stats.awakeBodies;
+  state.counters["overlapping_pairs"] = stats.overlappingPairs;
+  state.counters["events"] = listener.heard;
+}
+BENCHMARK(BM_StillPileStep)->Unit(benchmark::kMillisecond)->Iterations(200)->Repetitions(5);
 
 }  // namespace
 
