@@ -10,10 +10,9 @@
 // delay, the same pair rules (layer matrix, one ragdoll's triggers, unheard triggers), trigger
 // objects placed once per step, joint forces and contact impulses read after every sub-step, and
 // enter/exit diffs of both worlds; its trigger world uses Bullet's own collision algorithms where
-// the module answers box and sphere pairs with a plain overlap test. The copy holds its joints' last targets and gets no game
-// forces, so read the counters at the end of the window (bodies, awake bodies, broadphase pairs
-// of both worlds) to see that the two scenes stayed alike, and read the ratio of the two times,
-// not the milliseconds.
+// the module answers box and sphere pairs with a plain overlap test. The copy holds its joints' last targets and gets
+// no game forces, so read the counters at the end of the window (bodies, awake bodies, broadphase pairs of both worlds)
+// to see that the two scenes stayed alike, and read the ratio of the two times, not the milliseconds.
 //
 // EngineStep/stage:1 is the same moment with every stage gimmick placed in the ring at that
 // moment (the twenty seconds before are the stage-less duel, so both variants start from the same
@@ -79,7 +78,8 @@ struct DuelAtTheMoment {
         return false;
       }
       const std::size_t placedAt = play.clock->steps.size();
-      while (play.clock->steps.size() < placedAt + kStageSettleSteps) play.loop->RunFrame(Bench::DuelPlay::kFrameSeconds);
+      while (play.clock->steps.size() < placedAt + kStageSettleSteps)
+        play.loop->RunFrame(Bench::DuelPlay::kFrameSeconds);
     }
     world = scene.GetSystem<PhysicsWorld>();
     if (!world) state.SkipWithError("the duel has no physics world");
@@ -491,7 +491,8 @@ void BM_StillPileStep(benchmark::State& state) {
   constexpr int kSide = 24, kRows = 25;
   for (int i = 0; i < kSide * kRows; ++i) {
     auto& block = scene.CreateGameObject("block");
-    block.transform().SetPosition({-3.0f + 0.12f * float(i % kSide), 0.026f, -1.5f + 0.12f * float(i / kSide)});
+    const int column = i % kSide, row = i / kSide;
+    block.transform().SetPosition({-3.0f + 0.12f * float(column), 0.026f, -1.5f + 0.12f * float(row)});
     block.AddComponent<engine::Rigidbody>().SetMass(0.05f);
     block.AddComponent<engine::BoxCollider>().SetSize(Vector3::one() * 0.05f);
   }
@@ -520,7 +521,14 @@ BENCHMARK(BM_StillPileStep)->Unit(benchmark::kMillisecond)->Iterations(200)->Rep
 // medians of ten do not. --benchmark_enable_random_interleaving=true mixes the repetitions of
 // the variants, so a busy stretch slows them alike.
 constexpr int kRepetitions = 10;
-BENCHMARK(BM_EngineStep)->ArgNames({"played", "stage"})->Args({1, 0})->Args({0, 0})->Args({1, 1})->Unit(benchmark::kMillisecond)->Iterations(kWindowSteps)->Repetitions(kRepetitions);
+BENCHMARK(BM_EngineStep)
+    ->ArgNames({"played", "stage"})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kWindowSteps)
+    ->Repetitions(kRepetitions);
 BENCHMARK(BM_PlainBulletStep)->Unit(benchmark::kMillisecond)->Iterations(kWindowSteps)->Repetitions(kRepetitions);
 
 BENCHMARK_MAIN();

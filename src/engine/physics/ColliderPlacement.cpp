@@ -347,7 +347,8 @@ void Backend::SyncColliders(WorldState& w) {
   }
   // In the order of the collider list, as a scan of every collider would meet them: shapes
   // join their bodies and groups in the same order whatever marked them.
-  std::sort(todo.begin(), todo.end(), [](const ColliderRecord* a, const ColliderRecord* b) { return a->slot < b->slot; });
+  std::sort(todo.begin(), todo.end(),
+            [](const ColliderRecord* a, const ColliderRecord* b) { return a->slot < b->slot; });
   for (ColliderRecord* cp : todo) {
     ColliderRecord& c = *cp;
     c.listed = false;

@@ -9,9 +9,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/math/Quaternion.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Quaternion.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/RaycastHit.h"
@@ -231,7 +231,7 @@ struct WorldState final : TransformObserver {
   std::uint64_t stepCount = 0;        // physics steps begun
   std::vector<ShapeGroup*> movedGroups;  // during SyncColliders
   std::unordered_set<Transform*> watched;
-  std::vector<Transform*> movedTransforms;    // since the last sync, repeats allowed
+  std::vector<Transform*> movedTransforms;      // since the last sync, repeats allowed
   std::vector<ColliderRecord*> dirtyColliders;  // to be attached again at the next sync
   std::vector<ShapeGroup*> awakeGroups;
   // Shapes of removed or rebuilt colliders, kept until no Bullet shape refers to them.
