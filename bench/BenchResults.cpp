@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -60,7 +62,11 @@ std::string FormatNumber(double v) {
 std::vector<Row> ReadGoogleBenchmark(const std::string& path) {
   std::ifstream in(path);
   if (!in) throw std::runtime_error("cannot open " + path);
-  const nlohmann::json doc = nlohmann::json::parse(in);
+  // Google Benchmark writes the spread of a counter that is zero in every repetition as NaN,
+  // which JSON has no word for; such a value is no number here.
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  text = std::regex_replace(text, std::regex(R"(:\s*-?(NaN|nan|inf|Infinity)\b)"), ": null");
+  const nlohmann::json doc = nlohmann::json::parse(text);
   std::vector<Row> medians, singles;
   for (const auto& b : doc.at("benchmarks")) {
     const std::string runType = b.value("run_type", "iteration");

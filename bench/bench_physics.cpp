@@ -10,10 +10,15 @@
 // delay, the same pair rules (layer matrix, one ragdoll's triggers, unheard triggers), trigger
 // objects placed once per step, joint forces and contact impulses read after every sub-step, and
 // enter/exit diffs of both worlds; its trigger world uses Bullet's own collision algorithms where
-// the module answers box and sphere pairs with a plain overlap test. The copy holds its joints' last targets and gets no game
-// forces, so read the counters at the end of the window (bodies, awake bodies, broadphase pairs
-// of both worlds) to see that the two scenes stayed alike, and read the ratio of the two times,
-// not the milliseconds.
+// the module answers box and sphere pairs with a plain overlap test. The copy holds its joints' last targets and gets
+// no game forces, so read the counters at the end of the window (bodies, awake bodies, broadphase pairs of both worlds)
+// to see that the two scenes stayed alike, and read the ratio of the two times, not the milliseconds.
+//
+// EngineStep/stage:1 is the same moment with every stage gimmick placed in the ring at that
+// moment (the twenty seconds before are the stage-less duel, so both variants start from the same
+// fight): the difference between stage:1 and stage:0 is what the gimmicks cost a step. The window
+// starts a few steps after they arrive; window_parts_broken counts the blocks they (and the
+// fighters) broke off during the window, so a difference that comes with debris shows as such.
 #include <benchmark/benchmark.h>
 
 #include <btBulletCollisionCommon.h>
@@ -29,8 +34,11 @@
 #include <vector>
 
 #include "DuelPlay.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsLayers.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace {
 
@@ -45,6 +53,9 @@ constexpr int kWindowSteps = 25;
 // the world holds little more than the fighters' bones); the start and end counters say what
 // the window held.
 constexpr int kMomentFrames = 20 * 60;
+// Steps between placing the gimmicks and the window: their bodies, colliders and first pairs
+// come in there.
+constexpr int kStageSettleSteps = 5;
 
 // The duel up to the moment, with its physics world.
 struct DuelAtTheMoment {
@@ -52,13 +63,24 @@ struct DuelAtTheMoment {
   Bench::DuelPlay play;
   PhysicsWorld* world = nullptr;
 
-  bool Start(benchmark::State& state) {
+  // With `stage`, every gimmick is placed in the ring at the moment.
+  bool Start(benchmark::State& state, bool stage = false) {
     std::string error;
     if (!play.Build(scene, error)) {
       state.SkipWithError(error.c_str());
       return false;
     }
     for (int i = 0; i < kMomentFrames; ++i) play.loop->RunFrame(Bench::DuelPlay::kFrameSeconds);
+    if (stage) {
+      const float middle = Sandboxes::DuelRingMiddle(Bench::DuelPlay::kOpponents);
+      if (!Sandboxes::PlaceStageGimmicks(scene, "all", middle, error)) {
+        state.SkipWithError(error.c_str());
+        return false;
+      }
+      const std::size_t placedAt = play.clock->steps.size();
+      while (play.clock->steps.size() < placedAt + kStageSettleSteps)
+        play.loop->RunFrame(Bench::DuelPlay::kFrameSeconds);
+    }
     world = scene.GetSystem<PhysicsWorld>();
     if (!world) state.SkipWithError("the duel has no physics world");
     return world != nullptr;
@@ -93,10 +115,15 @@ void ReportWorlds(benchmark::State& state, const btDiscreteDynamicsWorld& dynami
   state.counters[w + "_joints"] = dynamics.getNumConstraints();
 }
 
+// With played 1 the duel plays on between the timed steps (the game as it runs); with played 0
+// the world is stepped on its own, step after step, as the copy is: its joints hold their last
+// targets and no game code runs between steps (the step's own callbacks still do), so both keep
+// their caches alike and the ratio to the copy is the module's own cost.
 void BM_EngineStep(benchmark::State& state) {
   DuelAtTheMoment duel;
-  if (!duel.Start(state)) return;
+  if (!duel.Start(state, state.range(1) != 0)) return;
   ReportWorlds(state, duel.world->bulletDynamics(), duel.world->bulletTriggers(), "start");
+  const int brokenBefore = duel.play.referee->Tally().PartsBroken();
   Bench::StepClock& clock = *duel.play.clock;
   bool timing = false;
   clock.onStart = [&] {
@@ -107,14 +134,19 @@ void BM_EngineStep(benchmark::State& state) {
     state.PauseTiming();
     timing = false;
   };
-  for (auto _ : state) {
-    state.PauseTiming();
-    const std::size_t before = clock.steps.size();
-    timing = true;
-    while (clock.steps.size() == before) duel.play.loop->RunFrame(Bench::DuelPlay::kFrameSeconds);
-    state.ResumeTiming();
+  if (state.range(0) != 0) {
+    for (auto _ : state) {
+      state.PauseTiming();
+      const std::size_t before = clock.steps.size();
+      timing = true;
+      while (clock.steps.size() == before) duel.play.loop->RunFrame(Bench::DuelPlay::kFrameSeconds);
+      state.ResumeTiming();
+    }
+  } else {
+    for (auto _ : state) duel.world->FixedStep();
   }
   ReportWorlds(state, duel.world->bulletDynamics(), duel.world->bulletTriggers(), "end");
+  state.counters["window_parts_broken"] = duel.play.referee->Tally().PartsBroken() - brokenBefore;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -219,8 +251,12 @@ struct PlainReplica {
       triggers.addCollisionObject(copy, o->getBroadphaseHandle()->m_collisionFilterGroup,
                                   o->getBroadphaseHandle()->m_collisionFilterMask);
       const std::uint32_t id = static_cast<const Info*>(copy->getUserPointer())->body;
-      if (auto it = originalById.find(id); id && it != originalById.end())
+      if (auto it = originalById.find(id); id && it != originalById.end()) {
         riders.push_back({copy, bodyById[id], it->second->getWorldTransform().inverse() * o->getWorldTransform()});
+        // Plain Bullet refreshes and tests objects that ride on bodies every step (the module
+        // lets those of still bodies sleep).
+        copy->forceActivationState(DISABLE_DEACTIVATION);
+      }
     }
   }
 
@@ -428,11 +464,71 @@ void BM_PlainBulletStep(benchmark::State& state) {
   ReportWorlds(state, replica->world, replica->triggers, "end");
 }
 
+// ---------------------------------------------------------------------------------------------
+// A still scene: 600 blocks (5 cm, like the duel's debris) asleep on the floor inside a volume
+// that listens to them, and one fighter-sized box moving through the far end of the volume. Only
+// the moving box's pairs need testing; the step shows what still bodies cost.
+
+struct ListeningVolume : engine::Component {
+  int heard = 0;
+  void OnTriggerEnter(engine::Collider&) override { ++heard; }
+  void OnTriggerExit(engine::Collider&) override { ++heard; }
+};
+
+void BM_StillPileStep(benchmark::State& state) {
+  using engine::Vector3;
+  engine::Scene scene;
+  PhysicsWorld& world = scene.EnsureSystem<PhysicsWorld>();
+  auto& floor = scene.CreateGameObject("floor");
+  floor.transform().SetPosition({0, -0.5f, 0});
+  floor.AddComponent<engine::BoxCollider>().SetSize({40, 1, 40});
+  auto& volume = scene.CreateGameObject("volume");
+  volume.transform().SetPosition({0, 1, 0});
+  auto& box = volume.AddComponent<engine::BoxCollider>();
+  box.SetSize({8, 2, 8});
+  box.SetIsTrigger(true);
+  const ListeningVolume& listener = volume.AddComponent<ListeningVolume>();
+  constexpr int kSide = 24, kRows = 25;
+  for (int i = 0; i < kSide * kRows; ++i) {
+    auto& block = scene.CreateGameObject("block");
+    const int column = i % kSide, row = i / kSide;
+    block.transform().SetPosition({-3.0f + 0.12f * float(column), 0.026f, -1.5f + 0.12f * float(row)});
+    block.AddComponent<engine::Rigidbody>().SetMass(0.05f);
+    block.AddComponent<engine::BoxCollider>().SetSize(Vector3::one() * 0.05f);
+  }
+  auto& mover = scene.CreateGameObject("mover");
+  mover.transform().SetPosition({3.5f, 1, -3});
+  auto& moverBody = mover.AddComponent<engine::Rigidbody>();
+  moverBody.SetIsKinematic(true);
+  mover.AddComponent<engine::BoxCollider>().SetSize({0.4f, 1.6f, 0.3f});
+  for (int i = 0; i < 200; ++i) scene.RunFixedUpdate();
+  int step = 0;
+  for (auto _ : state) {
+    moverBody.MovePosition({3.5f, 1, -3.0f + 0.01f * float(step++ % 600)});
+    scene.RunFixedUpdate();
+  }
+  const PhysicsWorld::Stats stats = world.stats();
+  state.counters["bodies"] = world.bodyCount();
+  state.counters["awake"] = stats.awakeBodies;
+  state.counters["overlapping_pairs"] = stats.overlappingPairs;
+  state.counters["events"] = listener.heard;
+}
+BENCHMARK(BM_StillPileStep)->Unit(benchmark::kMillisecond)->Iterations(200)->Repetitions(5);
+
 }  // namespace
 
-// The two variants run back to back in each repetition, so a busy machine slows both alike;
-// --benchmark_enable_random_interleaving=true mixes their repetitions further.
-BENCHMARK(BM_EngineStep)->Unit(benchmark::kMillisecond)->Iterations(kWindowSteps)->Repetitions(5);
-BENCHMARK(BM_PlainBulletStep)->Unit(benchmark::kMillisecond)->Iterations(kWindowSteps)->Repetitions(5);
+// Ten repetitions of each: on a shared machine single windows of 25 steps vary by half, the
+// medians of ten do not. --benchmark_enable_random_interleaving=true mixes the repetitions of
+// the variants, so a busy stretch slows them alike.
+constexpr int kRepetitions = 10;
+BENCHMARK(BM_EngineStep)
+    ->ArgNames({"played", "stage"})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kWindowSteps)
+    ->Repetitions(kRepetitions);
+BENCHMARK(BM_PlainBulletStep)->Unit(benchmark::kMillisecond)->Iterations(kWindowSteps)->Repetitions(kRepetitions);
 
 BENCHMARK_MAIN();

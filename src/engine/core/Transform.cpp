@@ -7,6 +7,7 @@
 namespace engine {
 
 Transform::~Transform() {
+  if (observer_) observer_->TransformDestroyed(*this);
   if (parent_) std::erase(parent_->children_, this);
   for (Transform* c : children_) c->parent_ = nullptr;
 }
@@ -23,6 +24,13 @@ void Transform::Invalidate() {
   if (dirty_) return;
   dirty_ = true;
   for (Transform* c : children_) c->Invalidate();
+}
+
+void Transform::Changed() {
+  localVersion_ = ++g_changeStamp;
+  dirty_ = false;  // force the walk so children see the change
+  Invalidate();
+  if (observer_) observer_->TransformChanged(*this);
 }
 
 std::uint64_t Transform::worldVersion() const {
@@ -42,28 +50,20 @@ const Matrix4x4& Transform::LocalToWorld() const {
 
 void Transform::SetLocalPosition(Vector3 p) {
   localPosition_ = p;
-  localVersion_ = ++g_changeStamp;
-  dirty_ = false;  // force the walk so children see the change
-  Invalidate();
+  Changed();
 }
 void Transform::SetLocalRotation(Quaternion q) {
   localRotation_ = q.normalized();
-  localVersion_ = ++g_changeStamp;
-  dirty_ = false;
-  Invalidate();
+  Changed();
 }
 void Transform::SetLocalScale(Vector3 s) {
   localScale_ = s;
-  localVersion_ = ++g_changeStamp;
-  dirty_ = false;
-  Invalidate();
+  Changed();
 }
 void Transform::SetLocalPositionAndRotation(Vector3 p, Quaternion q) {
   localPosition_ = p;
   localRotation_ = q.normalized();
-  localVersion_ = ++g_changeStamp;
-  dirty_ = false;
-  Invalidate();
+  Changed();
 }
 
 Quaternion Transform::rotation() const {
@@ -125,9 +125,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
       localScale_ = ws;
     }
   }
-  localVersion_ = ++g_changeStamp;
-  dirty_ = false;
-  Invalidate();
+  Changed();
   owner_.OnParentChanged();
 }
 

@@ -9,6 +9,18 @@ namespace engine {
 
 class GameObject;
 class Scene;
+class Transform;
+
+// Told when a transform it watches changes its own local pose, scale or parent (a move of an
+// ancestor is not told) and when that transform goes away.
+class TransformObserver {
+ public:
+  virtual void TransformChanged(Transform& t) = 0;
+  virtual void TransformDestroyed(Transform& t) = 0;
+
+ protected:
+  ~TransformObserver() = default;
+};
 
 // Position, rotation and scale relative to a parent, with world matrices cached and
 // invalidated down the tree on change.
@@ -73,10 +85,16 @@ class Transform {
   // Bumped on every change of this transform's own local pose, scale or parent.
   std::uint64_t localVersion() const { return localVersion_; }
 
+  // One observer per transform (the scene's physics, which keeps colliders in step with it).
+  TransformObserver* observer() const { return observer_; }
+  void SetObserver(TransformObserver* observer) { observer_ = observer; }
+
  private:
   friend class Scene;
   const Matrix4x4& LocalToWorld() const;
   void Invalidate();
+  // Stamps a change of the local pose, scale or parent and passes it on.
+  void Changed();
 
   GameObject& owner_;
   Vector3 localPosition_;
@@ -87,6 +105,7 @@ class Transform {
   mutable Matrix4x4 world_;
   mutable bool dirty_ = true;
   std::uint64_t localVersion_ = 0;
+  TransformObserver* observer_ = nullptr;
 };
 
 }  // namespace engine

@@ -76,7 +76,7 @@ ShapeGroup& GroupFor(BodyRecord& b, int layer, bool trigger) {
   g->tag.group = g.get();
   g->object.setUserPointer(&g->tag);
   g->object.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-  g->object.setActivationState(DISABLE_DEACTIVATION);
+  g->object.forceActivationState(ISLAND_SLEEPING);
   b.groups.push_back(std::move(g));
   return *b.groups.back();
 }
@@ -88,6 +88,7 @@ void SetGroupShape(WorldState& w, ShapeGroup& g, btCollisionShape* shape) {
   if (g.inWorld && g.object.getBroadphaseHandle())
     w.triggers->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(g.object.getBroadphaseHandle(),
                                                                               w.triggerDispatcher.get());
+  Backend::WakeGroup(w, g);
 }
 
 // `childLocal` is the child's pose in the group object's frame: the collider's local pose on a
@@ -114,6 +115,7 @@ void AddToGroup(WorldState& w, ShapeGroup& g, ColliderRecord& c, const btTransfo
     Backend::InsertGroup(w, g);
   } else {
     w.triggers->updateSingleAabb(&g.object);
+    Backend::WakeGroup(w, g);
   }
 }
 
@@ -136,15 +138,59 @@ void RemoveFromGroup(WorldState& w, ShapeGroup& g, ColliderRecord& c) {
   if (g.children.empty()) {
     if (g.inWorld) w.triggers->removeCollisionObject(&g.object);
     g.inWorld = false;
+    Backend::ForgetGroup(w, g);
     g.object.setCollisionShape(&g.compound);
   } else if (g.inWorld) {
     w.triggers->updateSingleAabb(&g.object);
+    Backend::WakeGroup(w, g);
   }
 }
 
+void DetachShapes(WorldState& w, ColliderRecord& c) {
+  if (c.group) RemoveFromGroup(w, *c.group, c);
+  if (c.inBodySolids && c.body) {
+    std::erase(c.body->solids, &c);
+    c.body->solidsDirty = true;
+  }
+  c.inBodySolids = false;
+  if (c.staticObject) {
+    Backend::WakeAround(w, *c.staticObject);
+    w.dynamics->removeCollisionObject(c.staticObject.get());
+    c.staticObject.reset();
+  }
+  if (c.staticGroup) {
+    if (c.staticGroup->inWorld) w.triggers->removeCollisionObject(&c.staticGroup->object);
+    Backend::ForgetGroup(w, *c.staticGroup);
+    c.staticGroup.reset();
+  }
+  c.body = nullptr;
+}
+
 void Reattach(WorldState& w, ColliderRecord& c) {
-  Backend::Detach(w, c);
+  DetachShapes(w, c);
   Backend::Attach(w, c);
+}
+
+// Watches the transforms whose changes move the collider: up to the body it rides on, or all
+// the way up for a static collider.
+void WatchPath(WorldState& w, const ColliderRecord& c) {
+  const Transform* stop = c.body ? c.body->transform : nullptr;
+  for (Transform* t = &c.collider->transform(); t && t != stop; t = t->parent()) {
+    if (t->observer() == &w) continue;
+    t->SetObserver(&w);
+    w.watched.insert(t);
+  }
+}
+
+// Whether a change of `t`, at or above the collider, may move it: `t` lies below the body the
+// collider rides on, the collider is static, or the body is no longer above it.
+bool MovedBy(const ColliderRecord& c, const Transform& t) {
+  if (!c.body) return true;
+  for (const Transform* x = c.transform; x; x = x->parent()) {
+    if (x == c.body->transform) return false;
+    if (x == &t) return true;
+  }
+  return true;
 }
 
 // The collider's transform changed without a change of owner.
@@ -177,6 +223,7 @@ void UpdatePlacement(WorldState& w, ColliderRecord& c) {
   if (c.staticGroup && c.staticGroup->inWorld) {
     c.staticGroup->object.setWorldTransform(world);
     w.triggers->updateSingleAabb(&c.staticGroup->object);
+    Backend::WakeGroup(w, *c.staticGroup);
   }
   if (c.staticObject) {
     Backend::WakeAround(w, *c.staticObject);
@@ -225,6 +272,7 @@ void Backend::Attach(WorldState& w, ColliderRecord& c) {
       b->solidsDirty = true;
     }
     AddToGroup(w, GroupFor(*b, c.layer, c.trigger), c, c.local, objectPose);
+    WatchPath(w, c);
     return;
   }
   c.seenVersion = col.transform().worldVersion();
@@ -237,9 +285,10 @@ void Backend::Attach(WorldState& w, ColliderRecord& c) {
   g.tag.layer = c.layer;
   g.tag.group = &g;
   g.object.setUserPointer(&g.tag);
-  AddToGroup(w, g, c, btTransform::getIdentity(), world);
   // Static objects never move on their own; their bounds are refreshed when they are moved.
   g.object.forceActivationState(ISLAND_SLEEPING);
+  AddToGroup(w, g, c, btTransform::getIdentity(), world);
+  WatchPath(w, c);
   if (!c.trigger) {
     c.staticObject = std::make_unique<btCollisionObject>();
     c.staticTag.kind = ObjectTag::Kind::StaticSolid;
@@ -254,33 +303,55 @@ void Backend::Attach(WorldState& w, ColliderRecord& c) {
 }
 
 void Backend::Detach(WorldState& w, ColliderRecord& c) {
-  if (c.group) RemoveFromGroup(w, *c.group, c);
-  if (c.inBodySolids && c.body) {
-    std::erase(c.body->solids, &c);
-    c.body->solidsDirty = true;
-  }
-  c.inBodySolids = false;
-  if (c.staticObject) {
-    WakeAround(w, *c.staticObject);
-    w.dynamics->removeCollisionObject(c.staticObject.get());
-    c.staticObject.reset();
-  }
-  if (c.staticGroup) {
-    if (c.staticGroup->inWorld) w.triggers->removeCollisionObject(&c.staticGroup->object);
-    c.staticGroup.reset();
-  }
-  c.body = nullptr;
+  DetachShapes(w, c);
+  MarkDirty(w, c);
+}
+
+void Backend::MarkDirty(WorldState& w, ColliderRecord& c) {
   c.dirty = true;
+  if (c.listed) return;
+  c.listed = true;
+  w.dirtyColliders.push_back(&c);
 }
 
 void Backend::SyncColliders(WorldState& w) {
-  // Trigger flips mark their collider dirty themselves; layers are looked at when one changed.
+  // Only colliders that may have moved are looked at: those marked dirty (new, reshaped, flipped
+  // to a trigger, or with a body gained or lost) and those below a watched transform that
+  // changed. Layers are looked at when one changed.
   const std::uint64_t layerChanges = w.owner.scene().layerChanges();
-  const bool layersChanged = layerChanges != w.seenLayerChanges;
-  w.seenLayerChanges = layerChanges;
-  for (std::size_t i = 0; i < w.colliders.size(); ++i) {
-    ColliderRecord& c = *w.colliders[i];
-    if (layersChanged && c.object->layer() != c.layer) c.dirty = true;
+  if (layerChanges != w.seenLayerChanges) {
+    w.seenLayerChanges = layerChanges;
+    for (auto& c : w.colliders)
+      if (c->object->layer() != c->layer) MarkDirty(w, *c);
+  }
+  std::vector<ColliderRecord*> todo;
+  todo.swap(w.dirtyColliders);
+  std::vector<Transform*> moved;
+  moved.swap(w.movedTransforms);
+  std::sort(moved.begin(), moved.end());
+  moved.erase(std::unique(moved.begin(), moved.end()), moved.end());
+  for (Transform* t : moved) {
+    bool needed = false;
+    for (Collider* collider : t->gameObject().GetComponentsInChildren<Collider>(true)) {
+      ColliderRecord* c = PhysicsWorld::RecordOf(*collider);
+      if (!c || !MovedBy(*c, *t)) continue;
+      needed = true;
+      if (c->listed) continue;
+      c->listed = true;
+      todo.push_back(c);
+    }
+    if (!needed) {
+      t->SetObserver(nullptr);
+      w.watched.erase(t);
+    }
+  }
+  // In the order of the collider list, as a scan of every collider would meet them: shapes
+  // join their bodies and groups in the same order whatever marked them.
+  std::sort(todo.begin(), todo.end(),
+            [](const ColliderRecord* a, const ColliderRecord* b) { return a->slot < b->slot; });
+  for (ColliderRecord* cp : todo) {
+    ColliderRecord& c = *cp;
+    c.listed = false;
     if (!c.dirty) {
       if (c.body) {
         std::uint64_t v = 0;
@@ -289,15 +360,18 @@ void Backend::SyncColliders(WorldState& w) {
         else if (v != c.seenVersion) {
           c.seenVersion = v;
           UpdatePlacement(w, c);
+          WatchPath(w, c);  // the path may run through new transforms
         }
       } else {
         std::uint64_t v = c.transform->worldVersion();
         if (v != c.seenVersion) {
           c.seenVersion = v;
-          if (FindBody(*c.collider))
+          if (FindBody(*c.collider)) {
             c.dirty = true;
-          else
+          } else {
             UpdatePlacement(w, c);
+            WatchPath(w, c);
+          }
         }
       }
     }
@@ -307,13 +381,21 @@ void Backend::SyncColliders(WorldState& w) {
     g->moved = false;
     g->compound.recalculateLocalAabb();
     if (g->inWorld) w.triggers->updateSingleAabb(&g->object);
+    WakeGroup(w, *g);
   }
   w.movedGroups.clear();
 }
 
-void Backend::PlaceGroups(WorldState&, BodyRecord& b, const btTransform& objectPose) {
+void Backend::PlaceGroups(WorldState& w, BodyRecord& b, const btTransform& objectPose) {
+  // Blocks riding on a bone that did not move keep their bounds and their answers.
+  if (b.placed && objectPose == b.placedPose) return;
+  b.placed = true;
+  b.placedPose = objectPose;
   for (auto& g : b.groups)
-    if (g->inWorld) g->object.setWorldTransform(objectPose);
+    if (g->inWorld) {
+      g->object.setWorldTransform(objectPose);
+      WakeGroup(w, *g);
+    }
 }
 
 void Backend::InsertGroup(WorldState& w, ShapeGroup& g) {
@@ -321,11 +403,36 @@ void Backend::InsertGroup(WorldState& w, ShapeGroup& g) {
   const int mask = g.trigger ? (kTriggerGroup | kMirrorGroup) : kTriggerGroup;
   w.triggers->addCollisionObject(&g.object, group, mask);
   g.inWorld = true;
+  WakeGroup(w, g);  // its new pairs are tested at once
 }
 
 void Backend::RefreshGroups(WorldState& w, BodyRecord& b) {
   for (auto& g : b.groups)
-    if (g->inWorld) w.triggers->refreshBroadphaseProxy(&g->object);
+    if (g->inWorld) {
+      w.triggers->refreshBroadphaseProxy(&g->object);
+      WakeGroup(w, *g);
+    }
+}
+
+void Backend::WakeGroup(WorldState& w, ShapeGroup& g) {
+  if (!g.inWorld || g.awake) return;
+  g.awake = true;
+  g.object.forceActivationState(ACTIVE_TAG);
+  w.awakeGroups.push_back(&g);
+}
+
+void Backend::SleepGroups(WorldState& w) {
+  for (ShapeGroup* g : w.awakeGroups) {
+    g->awake = false;
+    g->object.forceActivationState(ISLAND_SLEEPING);
+  }
+  w.awakeGroups.clear();
+}
+
+void Backend::ForgetGroup(WorldState& w, ShapeGroup& g) {
+  if (!g.awake) return;
+  g.awake = false;
+  std::erase(w.awakeGroups, &g);
 }
 
 ColliderRecord* Backend::SolidCollider(const ObjectTag* tag, int childIndex) {

@@ -87,6 +87,11 @@ WorldState::WorldState(PhysicsWorld& o) : owner(o) {
 
 WorldState::~WorldState() { Backend::Shutdown(*this); }
 
+void WorldState::TransformDestroyed(Transform& t) {
+  watched.erase(&t);
+  std::erase(movedTransforms, &t);
+}
+
 void Backend::Shutdown(WorldState& w) {
   // Components outlive the world only at scene teardown; leave them nothing to follow.
   for (auto& j : w.joints) {
@@ -104,6 +109,8 @@ void Backend::Shutdown(WorldState& w) {
   w.joints.clear();
   w.colliders.clear();
   w.bodies.clear();
+  for (Transform* t : w.watched) t->SetObserver(nullptr);
+  w.watched.clear();
 }
 
 }  // namespace physics_detail
@@ -142,6 +149,11 @@ void PhysicsWorld::SetLayers(const PhysicsLayers& layers) {
     auto& objects = world->getCollisionObjectArray();
     for (int i = 0; i < objects.size(); ++i) world->refreshBroadphaseProxy(objects[i]);
   }
+  // Their new pairs are tested at the next step, moved or not.
+  auto& groups = state_->triggers->getCollisionObjectArray();
+  for (int i = 0; i < groups.size(); ++i)
+    if (auto* tag = static_cast<ObjectTag*>(groups[i]->getUserPointer()); tag && tag->group)
+      Backend::WakeGroup(*state_, *tag->group);
 }
 
 int PhysicsWorld::bodyCount() const { return static_cast<int>(state_->bodies.size()); }
@@ -177,6 +189,7 @@ PhysicsWorld::BulletObjectInfo PhysicsWorld::DescribeBulletObject(const btCollis
 }
 
 physics_detail::BodyRecord* PhysicsWorld::RecordOf(const Rigidbody& body) { return body.record_; }
+physics_detail::ColliderRecord* PhysicsWorld::RecordOf(const Collider& collider) { return collider.record_; }
 void PhysicsWorld::ForgetRecord(Rigidbody& body) { body.record_ = nullptr; }
 void PhysicsWorld::StoreConnectedAnchor(ConfigurableJoint& joint, Vector3 anchor) { joint.connectedAnchor_ = anchor; }
 void PhysicsWorld::Disconnect(Rigidbody& body) {
@@ -208,7 +221,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
   state_->writeOrderDirty = true;
   // Colliders below now ride on this body (or on one further down).
   for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>(true))
-    if (c->record_) c->record_->dirty = true;
+    if (c->record_) Backend::MarkDirty(*state_, *c->record_);
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody& rb) {
@@ -229,6 +242,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
   rec->slot = state_->colliders.size();
   c.record_ = rec.get();
   state_->colliderById[rec->id] = rec.get();
+  Backend::MarkDirty(*state_, *rec);
   state_->colliders.push_back(std::move(rec));
 }
 
@@ -236,6 +250,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
   ColliderRecord* rec = c.record_;
   if (!rec) return;
   Backend::Detach(*state_, *rec);
+  std::erase(state_->dirtyColliders, rec);
   Backend::ForgetCollider(*state_, rec->id);
   if (rec->shape) state_->retiredShapes.push_back(std::move(rec->shape));
   state_->colliderById.erase(rec->id);
@@ -250,7 +265,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
 }
 
 void PhysicsWorld::ColliderChanged(Collider& c) {
-  if (c.record_) c.record_->dirty = true;
+  if (c.record_) Backend::MarkDirty(*state_, *c.record_);
 }
 
 void PhysicsWorld::AddJoint(ConfigurableJoint& j) {
@@ -398,6 +413,7 @@ void Backend::Step(WorldState& w) {
   for (auto& b : w.bodies)
     if (b->body) PlaceGroups(w, *b, b->ObjectPose());
   w.triggers->performDiscreteCollisionDetection();
+  SleepGroups(w);
 
   CollectAndDeliver(w);
 }

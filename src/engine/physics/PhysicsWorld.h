@@ -22,6 +22,7 @@ class Rigidbody;
 namespace physics_detail {
 struct WorldState;
 struct BodyRecord;
+struct ColliderRecord;
 struct Backend;
 }
 
@@ -119,6 +120,7 @@ class PhysicsWorld : public SceneSystem {
 
   // What the step reads and writes inside the components, besides their public settings.
   static physics_detail::BodyRecord* RecordOf(const Rigidbody& body);
+  static physics_detail::ColliderRecord* RecordOf(const Collider& collider);
   static void ForgetRecord(Rigidbody& body);
   static void StoreConnectedAnchor(ConfigurableJoint& joint, Vector3 anchor);
   // At the world's end: the components keep nothing that points into it.

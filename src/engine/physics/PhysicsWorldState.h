@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
-#include "engine/math/Quaternion.h"
 #include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Quaternion.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/RaycastHit.h"
@@ -69,6 +71,9 @@ struct ShapeGroup {
   ObjectTag tag;
   bool inWorld = false;
   bool moved = false;  // children moved this sync; bounds are refreshed once at its end
+  // Tested this step: it moved or changed. Groups that did not are left asleep, so Bullet
+  // neither refreshes their bounds nor tests a pair of two of them (its answer still holds).
+  bool awake = false;
   // Children whose objects have a component that receives trigger events, and whether anyone
   // (those or the body's object) listens to the group: pairs of two unheard groups are skipped.
   int receivers = 0;
@@ -101,6 +106,7 @@ struct ColliderRecord {
   std::unique_ptr<ShapeGroup> staticGroup;  // in the trigger world
   std::uint64_t seenVersion = 0;
   bool dirty = true;
+  bool listed = false;  // in WorldState::dirtyColliders
 };
 
 struct JointRecord;
@@ -136,6 +142,9 @@ struct BodyRecord {
   std::uint32_t ragdoll = 0;
   std::uint64_t seenVersion = 0;
   Vector3 seenScale{1, 1, 1};
+  // Where its trigger-world groups were last placed.
+  btTransform placedPose = btTransform::getIdentity();
+  bool placed = false;
   // Pending work from game code for the next step.
   btVector3 force{0, 0, 0}, torque{0, 0, 0}, angularAcceleration{0, 0, 0};
   btVector3 impulse{0, 0, 0}, torqueImpulse{0, 0, 0};
@@ -174,9 +183,14 @@ struct JointRecord {
 
 struct Filter;
 
-struct WorldState {
+struct WorldState final : TransformObserver {
   explicit WorldState(PhysicsWorld& owner);
   ~WorldState();
+
+  // Watched transforms: those between a collider and the body it rides on (the collider's own
+  // included), and every transform above a static collider.
+  void TransformChanged(Transform& t) override { movedTransforms.push_back(&t); }
+  void TransformDestroyed(Transform& t) override;
 
   PhysicsWorld& owner;
   std::unique_ptr<btDefaultCollisionConfiguration> config;
@@ -216,6 +230,10 @@ struct WorldState {
   std::vector<BodyRecord*> bursting;  // bodies in a burst group
   std::uint64_t stepCount = 0;        // physics steps begun
   std::vector<ShapeGroup*> movedGroups;  // during SyncColliders
+  std::unordered_set<Transform*> watched;
+  std::vector<Transform*> movedTransforms;      // since the last sync, repeats allowed
+  std::vector<ColliderRecord*> dirtyColliders;  // to be attached again at the next sync
+  std::vector<ShapeGroup*> awakeGroups;
   // Shapes of removed or rebuilt colliders, kept until no Bullet shape refers to them.
   std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;
   float subStepSeconds = 0.005f;
@@ -241,6 +259,10 @@ struct Backend {
   static ColliderRecord* GroupCollider(const ObjectTag* tag, int childIndex);
   static void RefreshGroups(WorldState& w, BodyRecord& b);
   static void InsertGroup(WorldState& w, ShapeGroup& g);
+  static void MarkDirty(WorldState& w, ColliderRecord& c);
+  static void WakeGroup(WorldState& w, ShapeGroup& g);
+  static void SleepGroups(WorldState& w);
+  static void ForgetGroup(WorldState& w, ShapeGroup& g);
 
   // TriggerReceivers.cpp: which trigger-world objects anyone listens to.
   static bool ObjectReceives(const GameObject& object);

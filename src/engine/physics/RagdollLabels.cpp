@@ -68,7 +68,9 @@ void Backend::SplitRagdoll(WorldState& w, BodyRecord& a, BodyRecord& b) {
           btBroadphaseProxy* py = gy->object.getBroadphaseHandle();
           if (!gx->inWorld || !gy->inWorld || !px || !py || !(gx->trigger || gy->trigger) || !Overlaps(*px, *py))
             continue;
-          if (!pairs.findPair(px, py)) pairs.addOverlappingPair(px, py);
+          if (pairs.findPair(px, py)) continue;
+          pairs.addOverlappingPair(px, py);
+          WakeGroup(w, *gx);  // a pair of two still groups is not tested otherwise
         }
 }
 

@@ -126,9 +126,9 @@ void Teleport(WorldState& w, BodyRecord& b) {
   if (!(scale == b.seenScale)) {
     // Collider sizes follow the scale.
     b.seenScale = scale;
-    for (ColliderRecord* c : b.solids) c->dirty = true;
+    for (ColliderRecord* c : b.solids) Backend::MarkDirty(w, *c);
     for (auto& g : b.groups)
-      for (ColliderRecord* c : g->children) c->dirty = true;
+      for (ColliderRecord* c : g->children) Backend::MarkDirty(w, *c);
   }
   btTransform pose = TransformPose(rb.transform()) * b.principal;
   b.body->setCenterOfMassTransform(pose);
@@ -368,6 +368,7 @@ void Backend::RemoveBody(WorldState& w, BodyRecord& b) {
     for (ColliderRecord* c : g->children)
       if (std::find(riders.begin(), riders.end(), c) == riders.end()) riders.push_back(c);
   for (ColliderRecord* c : riders) Detach(w, *c);  // they find their new owner next step
+  for (auto& g : b.groups) ForgetGroup(w, *g);
   if (b.inWorld) {
     WakeAround(w, *b.body);
     w.dynamics->removeRigidBody(b.body.get());

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/Scene.h"
 
 using namespace engine;
@@ -46,6 +49,26 @@ TEST(Transform, WorldVersionChangesWithAnyAncestor) {
   auto v1 = c.transform().worldVersion();
   EXPECT_NE(v0, v1);
   EXPECT_EQ(v1, c.transform().worldVersion());
+}
+
+// The observer hears the watched transform's own changes and its end, not its parent's moves.
+TEST(Transform, ObserverHearsOwnChangesAndTheEnd) {
+  struct Log : TransformObserver {
+    std::vector<std::string> heard;
+    void TransformChanged(Transform& t) override { heard.push_back("changed " + t.gameObject().name()); }
+    void TransformDestroyed(Transform& t) override { heard.push_back("gone " + t.gameObject().name()); }
+  } log;
+  Scene scene;
+  auto& p = scene.CreateGameObject("p");
+  auto& c = scene.CreateGameObject("c", &p.transform());
+  c.transform().SetObserver(&log);
+  p.transform().SetLocalPosition({1, 0, 0});
+  c.transform().SetLocalPosition({0, 1, 0});
+  c.transform().SetRotation(Quaternion::Euler(0, 90, 0));
+  c.transform().SetLocalScale({2, 2, 2});
+  c.transform().SetParent(nullptr);
+  scene.DestroyImmediate(c);
+  EXPECT_EQ(log.heard, (std::vector<std::string>{"changed c", "changed c", "changed c", "changed c", "gone c"}));
 }
 
 TEST(Quaternion, EulerAppliesZThenXThenY) {

@@ -63,6 +63,73 @@ TEST(Collider, ReparentedColliderMovesToItsNewBody) {
   EXPECT_NEAR(hit.point.z, 0.9f, 1e-3f);
 }
 
+// Only colliders below a transform that changed are looked at again; every transform between a
+// collider and its body counts, also ones that came between later, and every one above a static
+// collider.
+TEST(Collider, FollowsEveryTransformBetweenItAndItsBody) {
+  Scene scene;
+  scene.EnsureSystem<PhysicsWorld>().SetGravity({0, 0, 0});
+  auto& sensor = Box(scene, "sensor", {0, 2, 0}, Vector3::one(), false);
+  sensor.GetComponent<Collider>()->SetIsTrigger(true);
+  auto& log = sensor.AddComponent<EventLog>();
+  auto& carrier = Box(scene, "carrier", {0, 0, 0}, Vector3::one() * 0.1f, true);
+  BodyOf(carrier).SetIsKinematic(true);
+  auto& mid = scene.CreateGameObject("mid", &carrier.transform());
+  auto& part = Box(scene, "part", {5, 0, 0}, Vector3::one() * 0.2f, false, &mid.transform());
+  part.GetComponent<Collider>()->SetIsTrigger(true);
+  Steps(scene, 2);
+  ASSERT_TRUE(log.others.empty());
+
+  mid.transform().SetLocalPosition({-5, 2, 0});  // the part into the sensor
+  Steps(scene, 1);
+  EXPECT_EQ(log.others, (std::vector<std::string>{"+part"}));
+  auto& holder = scene.CreateGameObject("holder", &carrier.transform());
+  mid.transform().SetParent(&holder.transform(), true);
+  Steps(scene, 1);
+  holder.transform().SetLocalPosition({0, 5, 0});  // a transform that came between later
+  Steps(scene, 1);
+  EXPECT_EQ(log.others, (std::vector<std::string>{"+part", "-part"}));
+
+  // Above a static trigger: moving its grandparent moves it onto the still part.
+  auto& stand = scene.CreateGameObject("stand");
+  auto& arm = scene.CreateGameObject("arm", &stand.transform());
+  auto& probe = Box(scene, "probe", {20, 0, 0}, Vector3::one(), false, &arm.transform());
+  probe.GetComponent<Collider>()->SetIsTrigger(true);
+  auto& probeLog = probe.AddComponent<EventLog>();
+  Steps(scene, 1);
+  stand.transform().SetPosition(part.transform().position() - Vector3(20, 0, 0));
+  Steps(scene, 1);
+  EXPECT_EQ(probeLog.others, (std::vector<std::string>{"+part"}));
+}
+
+// Trigger bounds of bodies that did not move are left alone, and a pair of two still sides is
+// not tested again: its answer must hold, and anything new on a still side is tested at once.
+TEST(Collider, StillBodiesKeepTheirTriggerOverlapsAndMeetNewColliders) {
+  Scene scene;
+  Box(scene, "floor", {0, -0.5f, 0}, {10, 1, 10}, false);
+  auto& volume = Box(scene, "volume", {0, 1, 0}, {4, 2, 4}, false);
+  volume.GetComponent<Collider>()->SetIsTrigger(true);
+  auto& log = volume.AddComponent<EventLog>();
+  auto& crate = Box(scene, "crate", {0, 0.6f, 0}, Vector3::one() * 0.5f, true);
+  auto& badge = Box(scene, "badge", {0, 3, 0}, Vector3::one() * 0.2f, false, &crate.transform());
+  badge.GetComponent<Collider>()->SetIsTrigger(true);  // outside the volume
+  int steps = 0;
+  while (!BodyOf(crate).IsSleeping() && steps < 200) Steps(scene, 1), ++steps;
+  ASSERT_TRUE(BodyOf(crate).IsSleeping());
+  Steps(scene, 50);
+  EXPECT_EQ(log.others, (std::vector<std::string>{"+crate"}));
+
+  // A block joining the badge on the sleeping crate, inside the still volume.
+  auto& block = Box(scene, "block", {0, 0.5f, 0}, Vector3::one() * 0.2f, false, &crate.transform());
+  block.GetComponent<Collider>()->SetIsTrigger(true);
+  Steps(scene, 1);
+  EXPECT_TRUE(BodyOf(crate).IsSleeping());
+  EXPECT_EQ(log.others, (std::vector<std::string>{"+crate", "+block"}));
+  crate.transform().SetPosition({8, 0.3f, 0});
+  Steps(scene, 1);
+  EXPECT_EQ(log.others, (std::vector<std::string>{"+crate", "+block", "-crate", "-block"}));
+}
+
 TEST(Collider, IsTriggerSwitchesAtRunTime) {
   Scene scene;
   auto& floor = Box(scene, "floor", {0, -0.5f, 0}, {10, 1, 10}, false);
