@@ -34,15 +34,22 @@ constexpr int kExitUsage = 2;
 constexpr int kExitFailure = 1;
 constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
 
+// A folder named on the command line that the system cannot even look up (a name too long for it)
+// is as missing as one that is not there.
+bool IsFolder(const std::filesystem::path& dir) {
+  std::error_code ec;
+  return std::filesystem::is_directory(dir, ec);
+}
+
 std::filesystem::path ResolveContentRoot(const engine::CommandLine& cl) {
   if (!cl.contentDir.empty()) return cl.contentDir;
-  if (std::filesystem::is_directory("content")) return std::filesystem::absolute("content");
+  if (IsFolder("content")) return std::filesystem::absolute("content");
   return CRUMBLE_DEFAULT_CONTENT_DIR;
 }
 
 // Prints one line per fault and a summary; exit 1 when anything is wrong.
 int CheckContent(const std::filesystem::path& root) {
-  if (!std::filesystem::is_directory(root)) {
+  if (!IsFolder(root)) {
     std::fprintf(stderr, "crumbleduel: content folder '%s' not found\n", root.string().c_str());
     return kExitUsage;
   }
@@ -82,7 +89,7 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   std::filesystem::path content = ResolveContentRoot(cl);
-  if (!std::filesystem::is_directory(content)) {
+  if (!IsFolder(content)) {
     std::fprintf(stderr, "crumbleduel: content folder '%s' not found (use --content DIR)\n", content.string().c_str());
     return kExitUsage;
   }

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -83,7 +84,7 @@ TEST(ProgressKills, ProgressSurvivesSigkillAtAnyMoment) {
   // kills keep landing on first starts and early clears as well as on later loads.
   constexpr int kKillsPerInstallation = 10;
   Game::SaveDataModel last{0, 0, false};
-  int clears = 0, withProgress = 0, seen = 0;
+  int clears = 0, withProgress = 0, seen = 0, highestCleared = 0;
   for (int k = 0; k < kills; ++k) {
     if (k % kKillsPerInstallation == 0) {
       fs::remove_all(data / "D");
@@ -129,10 +130,11 @@ TEST(ProgressKills, ProgressSurvivesSigkillAtAnyMoment) {
     if (now.ClearedLevelNum == last.ClearedLevelNum && seen > 1) {
       ASSERT_EQ(now.LevelIndex, last.LevelIndex) << "kill " << k << ": the index moved without a clear: " << text;
     }
+    highestCleared = std::max(highestCleared, now.ClearedLevelNum);
     last = now;
   }
-  std::printf("kills=%d installations=%d with_progress=%d levels_finished_before_kills=%d\n", kills,
-              (kills + kKillsPerInstallation - 1) / kKillsPerInstallation, withProgress, clears);
+  std::printf("kills=%d installations=%d with_progress=%d levels_finished_before_kills=%d highest_cleared=%d\n", kills,
+              (kills + kKillsPerInstallation - 1) / kKillsPerInstallation, withProgress, clears, highestCleared);
   fs::remove_all(data);
 }
 

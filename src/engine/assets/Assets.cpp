@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 #include "engine/assets/FieldCodec.h"
 #include "engine/assets/TemplateBuilder.h"
@@ -25,11 +26,16 @@ std::optional<std::filesystem::path> Assets::Resolve(std::string_view resourcePa
   if (resourcePath.empty() || rel.is_absolute()) return std::nullopt;
   for (const auto& part : rel)
     if (part == "..") return std::nullopt;
+  // A path the system cannot look up (a name too long for it, say) is simply not there.
+  auto isFile = [](const std::filesystem::path& file) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(file, ec);
+  };
   std::filesystem::path exact = root_ / rel;
-  if (rel.has_extension() && std::filesystem::is_regular_file(exact)) return exact;
+  if (rel.has_extension() && isFile(exact)) return exact;
   std::filesystem::path withExt = root_ / (std::string(resourcePath) + std::string(extension));
-  if (std::filesystem::is_regular_file(withExt)) return withExt;
-  if (std::filesystem::is_regular_file(exact)) return exact;
+  if (isFile(withExt)) return withExt;
+  if (isFile(exact)) return exact;
   return std::nullopt;
 }
 

@@ -233,6 +233,15 @@ TEST_F(TemplateTest, DataAssetsAndPathsStayInsideTheRoot) {
   EXPECT_EQ(assets_->LoadData<Tuning>("Tuning"), t);  // cached
   EXPECT_FALSE(assets_->Resolve("../etc/passwd"));
   EXPECT_FALSE(assets_->Resolve("/etc/passwd"));
+  // A path the system cannot look up, a name or a whole path too long for it, is not found: a
+  // template naming one is a clean error, not an exception.
+  for (const std::string& tooLong : {std::string(300, 'a'), "a/" + std::string(5000, 'b')}) {
+    EXPECT_FALSE(assets_->Resolve(tooLong));
+    EXPECT_FALSE(assets_->LoadData<Tuning>(tooLong));
+    EXPECT_EQ(assets_->InstantiateFromText(R"({"children": [{"template": ")" + tooLong + R"("}]})", "Long.json", nullptr),
+              nullptr);
+    EXPECT_NE(assets_->lastError().find("not found"), std::string::npos) << assets_->lastError();
+  }
 }
 
 TEST_F(TemplateTest, UnloadingLetsGoOfWhatNobodyHoldsAndKeepsWhatSomebodyDoes) {

@@ -157,6 +157,9 @@ TEST(CommandLine, ValuesThatMakeNoSenseAreRefusedWithExitTwo) {
       {"--input-script " + folder, "is a folder"},
       {"--sdk-settings " + folder, "not valid JSON"},
       {"--sdk-settings " + sdk, "screen.width: wrong type"},
+      // Folders whose names are too long for the system to look up.
+      {"--content " + std::string(5000, 'c'), "not found"},
+      {"--check-content " + std::string(5000, 'c'), "not found"},
   };
   for (const Case& c : cases) {
     // A run that were let through would end after five frames.
