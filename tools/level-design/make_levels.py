@@ -52,8 +52,8 @@ SHAPES = {
 # opponents' hit points and strength), written there by this tool too.
 TABLE = [
     # 1-5: one bare-fisted opponent each, learning to push and punch
-    (10, "flat", -1.6, [(FIST, 1.6, 0.9)], 0.8),
-    (10, "step_right", -1.6, [(FIST, 1.6, 0.9)], 0.72),
+    (10, "flat", -1.6, [(FIST, 1.6, 0.9)], 0.6),
+    (10, "step_right", -1.6, [(FIST, 1.6, 0.9)], 0.6),
     (11, "hill", -2.0, [(FIST, 2.0, 1.0)], 0.57),
     (12, "flat", -2.0, [(FIST, 1.8, 1.0)], 0.65),
     (12, "flat", -2.0, [(FIST, 2.0, 1.28)], 0.85),
@@ -103,7 +103,7 @@ TABLE = [
     (18, "step_left", -3.0, [(SWORD, 1.4, 0.9), (SHIELD, 2.6, 0.9), (SPEAR, 3.8, 0.9)], 0.55),
     (18, "flat", -3.0, [(NEEDLE, 1.8, 1.0), (NEEDLE, 3.2, 1.0)], 0.9),
     (18, "hill", -3.0, [(FIST, 1.4, 1.1), (SWORD, 2.6, 1.0), (SHIELD, 3.8, 0.9)], 0.9),
-    (18, "stairs", -3.0, [(SPEAR, 1.6, 1.1), (NEEDLE, 3.0, 1.0)], 0.5),
+    (18, "stairs", -3.0, [(SPEAR, 1.6, 1.1), (NEEDLE, 3.0, 1.0)], 0.4),
     (18, "flat", -3.0, [(SPEAR, 2.4, 1.4)], 0.55),
     # 46-50
     (18, "ends", -3.0, [(SWORD, 1.4, 1.0), (SPEAR, 2.6, 1.0), (NEEDLE, 3.8, 0.9)], 0.6),
