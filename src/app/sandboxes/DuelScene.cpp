@@ -186,6 +186,7 @@ Vector2 DuelReferee::HeadingToNearestFoe() {
   if (!l || Decided()) return Vector2::zero();
   std::vector<const ParticipantController*> opponents;
   for (const auto& ref : l->EnemyAIControllers()) opponents.push_back(ref.Get());
+  if (!pitsFound_) tactics_.LookForPits(scene()), pitsFound_ = true;  // the stage is placed by the first drag
   return tactics_.Heading(l->GetPlayerController(), opponents, time().time());
 }
 

@@ -61,6 +61,7 @@ class DuelReferee : public engine::Component {
   std::unique_ptr<Game::GameStateMachine> state_;
   FightTally tally_;
   FightTactics tactics_;
+  bool pitsFound_ = false;
   bool ready_ = false;
 };
 

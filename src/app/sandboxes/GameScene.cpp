@@ -29,6 +29,7 @@ class LevelReporter : public engine::Component {
  public:
   engine::Ref<Game::Main> main;
   int finishedLevels = 0;
+  int levelsStarted = 0;  // levels whose fight has begun
 
   void FixedUpdate() override {
     Game::Main* m = main.Get();
@@ -41,6 +42,7 @@ class LevelReporter : public engine::Component {
       for (const auto& ref : level->ParticipantControllers()) fighters.push_back(ref.Get());
       tally_.Watch(fighters);
       startedAt_ = time().time();
+      ++levelsStarted;
       if (index_ < 0) index_ = m->GetSaveData()->Model().LevelIndex;
     } else if ((state == GameState::Completed || state == GameState::Failed) && level && shown_ == GameState::Playing) {
       Report(*level, state == GameState::Completed);
@@ -83,10 +85,13 @@ class GameScene : public engine::Sandbox {
     levels_ = context.options.levels;
     reporter_ = &context.scene.CreateGameObject("LevelReporter").AddComponent<LevelReporter>();
     reporter_->main = main;
-    bot_ = std::make_unique<Sandboxes::DuelAutoplayBot>(context.scene.EnsureSystem<engine::Screen>(), [this] {
+    engine::Scene* scene = &context.scene;
+    bot_ = std::make_unique<Sandboxes::DuelAutoplayBot>(context.scene.EnsureSystem<engine::Screen>(), [this, scene] {
       LevelReporter* r = reporter_.Get();
       Game::Level* level = r ? r->CurrentLevel() : nullptr;
       if (!level || !level->EnabledCheckLevelStatus()) return engine::Vector2::zero();
+      // Each level's pits, looked at once its fight has begun.
+      if (r->levelsStarted != pitsLookedAt_) tactics_.LookForPits(*scene), pitsLookedAt_ = r->levelsStarted;
       std::vector<const Game::ParticipantController*> opponents;
       for (const auto& ref : level->EnemyAIControllers()) opponents.push_back(ref.Get());
       return tactics_.Heading(level->GetPlayerController(), opponents, r->time().time());
@@ -105,6 +110,7 @@ class GameScene : public engine::Sandbox {
   engine::Ref<LevelReporter> reporter_;
   std::unique_ptr<Sandboxes::DuelAutoplayBot> bot_;
   Sandboxes::FightTactics tactics_;
+  int pitsLookedAt_ = 0;
   std::optional<int> levels_;
 };
 

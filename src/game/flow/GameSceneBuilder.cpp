@@ -62,7 +62,11 @@ Main* GameSceneBuilder::Build(engine::Scene& scene) {
   engine::GameObject& cameraObj = scene.CreateGameObject("Main Camera");
   cameraObj.SetTag("MainCamera");
   cameraObj.AddComponent<engine::Camera>();
-  cameraObj.AddComponent<engine::CameraBrain>().defaultBlend = {engine::CameraBlendDefinition::Style::EaseInOut, 0.8f};
+  auto& brain = cameraObj.AddComponent<engine::CameraBrain>();
+  brain.defaultBlend = {engine::CameraBlendDefinition::Style::EaseInOut, 0.8f};
+  // A level's battle camera takes over with a cut: gliding from the last level's result camera
+  // showed the new level's still start with the player off the screen's edge.
+  brain.customBlends.push_back({"*", "BattleCamera", {engine::CameraBlendDefinition::Style::Cut, 0.0f}});
   Main* main = nullptr;
   {
     // Every reference is set before the first component wakes; Main comes last so that it finds

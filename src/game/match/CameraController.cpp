@@ -40,6 +40,10 @@ void CameraController::Initialize(const std::vector<engine::Transform*>& lookTra
   group->Clear();
   for (engine::Transform* t : lookTransforms)
     if (t) group->AddMember(*t, 1.0f, _lookAtRadius);
+  // The first framing of new fighters is a cut, not a glide from wherever the rig stood: the still
+  // start shows everyone from its first frame.
+  for (engine::VirtualCamera* camera : {_virtualCameraBattle.Get(), _virtualCameraResult.Get()})
+    if (camera) camera->InvalidatePreviousState();
 }
 
 void CameraController::RemoveTarget(const engine::Transform* target) {

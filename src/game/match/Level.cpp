@@ -49,6 +49,10 @@ void Level::Start() {
   t.SetLocalPosition(engine::Vector3::zero());
   t.SetLocalRotation(engine::Quaternion::identity());
   t.SetLocalScale(engine::Vector3::one());
+  // Fighters spawned already are framed by the new rig at once, not only after the set-up's wait:
+  // the level is on screen during the wait, and an empty rig shows it from where its template
+  // stands, the fighters at or past the screen's edges.
+  if (!_participantControllers.empty()) FrameParticipants();
 }
 
 void Level::OnDestroy() { UnsubscribeBrokenJoints(); }

@@ -129,4 +129,36 @@ TEST_F(CameraRig, TheSmoothingControllerClosesATenthOfTheDistanceEachPhysicsStep
   EXPECT_NEAR(followProxy.position().y, 0.5f, 1e-5f);
 }
 
+
+// A level frames its fighters at set-up: the first view of them is a cut, not a glide from where
+// the rig stood before (the still start shows every fighter from its first frame).
+TEST_F(CameraRig, NewTargetsAreFramedAtOnceWithoutTheDampingOfTheOldView) {
+  Game::CameraController* rig = PlaceRig("Camera_Default");
+  ASSERT_NE(rig, nullptr);
+  engine::VirtualCamera* battle = rig->VirtualCameraBattle();
+  ASSERT_NE(battle, nullptr);
+  engine::Transform &a = Point("a"), &b = Point("b");
+  a.SetPosition({0.0f, 1.0f, 0.0f});
+  b.SetPosition({1.0f, 1.0f, 0.0f});
+  rig->Initialize({&a, &b});
+  const float dt = 1.0f / 60.0f, aspect = 540.0f / 960.0f;
+  for (int i = 0; i < 5; ++i) battle->UpdateState(dt, aspect);
+  // The next level's fighters stand far off: the first update lands where the second stays.
+  engine::Transform &c = Point("c"), &d = Point("d");
+  c.SetPosition({20.0f, 1.0f, 0.0f});
+  d.SetPosition({26.0f, 1.0f, 0.0f});
+  rig->Initialize({&c, &d});
+  battle->UpdateState(dt, aspect);
+  const engine::Vector3 first = battle->state().position;
+  battle->UpdateState(dt, aspect);
+  EXPECT_NEAR((battle->state().position - first).magnitude(), 0.0f, 1e-4f);
+  EXPECT_GT(first.x, 20.0f);
+  // Later changes of the framed group glide as before.
+  d.SetPosition({32.0f, 1.0f, 0.0f});
+  battle->UpdateState(dt, aspect);
+  const engine::Vector3 gliding = battle->state().position;
+  battle->UpdateState(dt, aspect);
+  EXPECT_GT((battle->state().position - gliding).magnitude(), 1e-3f);
+}
+
 }  // namespace

@@ -165,4 +165,23 @@ TEST_F(MatchScene, TheCameraFramesEveryFightersBonesAndLetsBrokenJointsGo) {
   EXPECT_EQ(group->FindMember(*hand), -1);
 }
 
+// The level is on screen during the set-up's wait: the A/B rig that replaces the level's own at
+// its first run frames the fighters spawned already, not an empty arena.
+TEST_F(MatchScene, TheReplacingRigFramesTheSpawnedFightersBeforeTheSetUpsWait) {
+  engine::GameObject* obj = scene_.EnsureSystem<engine::Assets>().InstantiateFromText(MatchTest::LevelText({{1.5f, 1.0f}}), "test level");
+  ASSERT_NE(obj, nullptr);
+  level_ = obj->GetComponent<Game::Level>();
+  driver_ = &scene_.CreateGameObject("Driver").AddComponent<MatchTest::LevelDriver>();
+  driver_->level = level_;
+  Game::LevelAttribute attribute;
+  attribute.EnemyNames = {"A"};
+  engine::StartSequence(*driver_, RunSetUp(level_, std::move(attribute), presets_.get(), &setUpDone_));
+  Frame();
+  ASSERT_FALSE(setUpDone_);  // still waiting
+  Game::CameraController* rig = level_->GetCameraController();
+  ASSERT_NE(rig, nullptr);
+  EXPECT_EQ(rig->gameObject().name(), "Camera_Default");
+  EXPECT_EQ(rig->_targetGroup.Get()->targets().size(), 2 * rig->HumanBodyBonesList().size());
+}
+
 }  // namespace
