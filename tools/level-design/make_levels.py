@@ -52,7 +52,7 @@ SHAPES = {
 # opponents' hit points and strength), written there by this tool too.
 TABLE = [
     # 1-5: one bare-fisted opponent each, learning to push and punch
-    (10, "flat", -1.6, [(FIST, 1.6, 0.9)], 0.6),
+    (10, "flat", -1.6, [(FIST, 1.6, 0.8)], 0.6),
     (10, "step_right", -1.6, [(FIST, 1.6, 0.9)], 0.6),
     (11, "hill", -2.0, [(FIST, 2.0, 1.0)], 0.57),
     (12, "flat", -2.0, [(FIST, 1.8, 1.0)], 0.65),
