@@ -7,7 +7,9 @@
 // own CPU work) and each part of it (physics, logic+animation, render Prepare and Submit); the
 // frame's wall time with the driver's drawing waited for (what a player without a GPU feels);
 // and what the renderer drew and sent per frame (triangles of each pass, draw calls, GL state
-// calls and how many were skipped as already set, bytes uploaded), median and 95th percentile.
+// calls and how many were skipped as already set, bytes uploaded, and of them the voxel bodies'
+// index lists, their per-part tables and the CPU-built vertices of trails, particles and
+// labels), median and 95th percentile.
 // Run with GALLIUM_NOOP=1 (Mesa's no-op driver, which draws nothing) to read Submit as a GPU
 // driver's CPU cost instead of llvmpipe's.
 #include <benchmark/benchmark.h>
@@ -117,6 +119,9 @@ void ReportDrawn(benchmark::State& state, const std::vector<FrameSample>& frames
       {"state_calls", &engine::RenderStats::stateCalls},
       {"state_calls_skipped", &engine::RenderStats::stateCallsSkipped},
       {"bytes_uploaded", &engine::RenderStats::bytesUploaded},
+      {"bytes_voxel_indices", &engine::RenderStats::voxelIndexBytes},
+      {"bytes_voxel_tables", &engine::RenderStats::voxelTableBytes},
+      {"bytes_dynamic_vertices", &engine::RenderStats::dynamicVertexBytes},
   };
   for (const auto& [name, member] : counts) {
     std::vector<double> values;

@@ -65,6 +65,9 @@ struct Fixture {
         {"state_calls", &engine::RenderStats::stateCalls},
         {"state_calls_skipped", &engine::RenderStats::stateCallsSkipped},
         {"bytes_uploaded", &engine::RenderStats::bytesUploaded},
+        {"bytes_voxel_indices", &engine::RenderStats::voxelIndexBytes},
+        {"bytes_voxel_tables", &engine::RenderStats::voxelTableBytes},
+        {"bytes_dynamic_vertices", &engine::RenderStats::dynamicVertexBytes},
     };
     for (const auto& [name, member] : counts) {
       std::vector<int> values;

@@ -72,6 +72,7 @@ void FrameCollector::Prepare(Scene& scene, int width, int height) {
   BuildInstances();
   frame_.dynamicData.clear();
   frame_.dynamicDraws.clear();
+  indices.clear();
   BuildParticles();
   BuildTrails();
   BuildLabels();
@@ -123,6 +124,7 @@ void FrameCollector::Collect(Scene& scene) {
 void FrameCollector::Cull() {
   const ClipVolume view(frame_.viewProj);
   const ClipVolume light(frame_.lightVP);
+  frame_.opaqueBlends = false;
   for (const MeshRenderer* mr : opaqueMeshes) {
     const Bounds b = mr->bounds();
     if (!view.MayContain(b) && !(frame_.shadowsOn && mr->castShadows && light.MayContain(b))) continue;
@@ -145,8 +147,17 @@ void FrameCollector::Cull() {
     const Bounds b = d.renderer->bounds();
     d.inView = view.MayContain(b);
     d.inShadowMap = frame_.shadowsOn && d.renderer->castShadows && light.MayContain(b);
+    const Material* m = d.renderer->sharedMaterial().get();
+    if (d.inView && m && m->blend != BlendMode::Opaque) frame_.opaqueBlends = true;
   }
   std::erase_if(frame_.voxelDraws, [](const VoxelDraw& d) { return !d.inView && !d.inShadowMap; });
+  // Nearest first, so the depth test turns away the pixels of a body behind another before they
+  // are shaded (bodies that blend keep the scene's order).
+  if (!frame_.opaqueBlends)
+    std::stable_sort(frame_.voxelDraws.begin(), frame_.voxelDraws.end(),
+                     [this](const VoxelDraw& a, const VoxelDraw& b) {
+                       return ViewDepth(a.renderer->bounds().center) < ViewDepth(b.renderer->bounds().center);
+                     });
 }
 
 void FrameCollector::SetupLight(const Camera& cam, const RenderPipelineAsset& asset) {
@@ -213,25 +224,51 @@ void FrameCollector::AppendInstance(std::vector<float>& out, const Matrix4x4& mo
   out.insert(out.end(), {hp, voxelUV.x, voxelUV.y, flags});
 }
 
-// Prepare's part of the voxel batches: which faces each draws (no GL).
+// Prepare's part of the voxel batches: the geometry each is drawn with, which of its faces are
+// drawn, and what of its tables changed (no GL).
 void FrameCollector::UpdateDrawnFaces() {
-  for (const VoxelDraw& draw : frame_.voxelDraws) {
+  for (VoxelDraw& draw : frame_.voxelDraws) {
     const VoxelBatchRenderer* vb = draw.renderer;
     DrawnVoxelFaces& d = frame_.drawnFaces[vb];
+    draw.drawn = &d;
     if (!d.life || !d.life->alive) {
       d = DrawnVoxelFaces{};
       d.life = vb->LifeToken();
     }
+    bool rebuild = false;
     if (!d.built || d.geometryVersion != vb->geometry().version()) {
-      d.faces.Build(*vb);
+      d.hidden.Build(*vb);
+      d.hidden.Update(*vb);
+      d.mesh.Build(*vb, d.hidden);
       d.built = true;
       d.geometryVersion = vb->geometry().version();
-      d.tableVersion = 0;
+      ++d.meshVersion;
+      rebuild = true;
+    } else if (d.tableVersion != vb->tableVersion() && d.hidden.Update(*vb)) {
+      d.lists.Apply(d.mesh, d.hidden);
     }
-    if (d.tableVersion != vb->tableVersion()) {
-      d.tableVersion = vb->tableVersion();
-      if (d.faces.Update(*vb)) ++d.version;
-    }
+    // A gauge cuts by the mesh uv, which the shared corners may not keep.
+    const Material& mat = vb->sharedMaterial() ? *vb->sharedMaterial() : DefaultMaterial();
+    const MaterialProperties* block = vb->propertyBlock().empty() ? nullptr : &vb->propertyBlock();
+    const bool welded = !d.mesh.welded().empty() && !(d.mesh.weldIgnoresUv() && Prop(mat, block, "_GageRate"));
+    if (rebuild || welded != d.lists.welded()) d.lists.Rebuild(d.mesh, d.hidden, welded);
+
+    // The parts whose transform or parameters changed since the table was handed on last.
+    const std::uint64_t since = rebuild ? 0 : d.tableVersion;
+    auto changedSince = [since](const std::vector<std::uint64_t>& versions) {
+      PartRange r{versions.size(), 0};
+      for (std::size_t p = 0; p < versions.size(); ++p)
+        if (versions[p] > since) {
+          r.first = std::min(r.first, p);
+          r.end = p + 1;
+        }
+      if (r.end == 0) r.first = 0;
+      return r;
+    };
+    d.transformsChanged = changedSince(vb->transformVersions());
+    d.paramsChanged = changedSince(vb->paramVersions());
+    d.tableVersionBefore = since;
+    d.tableVersion = vb->tableVersion();
   }
   for (auto it = frame_.drawnFaces.begin(); it != frame_.drawnFaces.end();) {
     if (!it->second.life->alive)
@@ -245,13 +282,20 @@ void FrameCollector::PushVertex(Vector3 p, Vector2 uv, Color c) {
   frame_.dynamicData.insert(frame_.dynamicData.end(), {p.x, p.y, p.z, uv.x, uv.y, c.r, c.g, c.b, c.a});
 }
 
+void FrameCollector::PushTriangle(std::size_t a, std::size_t b, std::size_t c) {
+  indices.insert(indices.end(),
+                 {static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b), static_cast<std::uint32_t>(c)});
+}
+
+// Two triangles (bl, tl, tr) and (bl, tr, br) on four corners.
 void FrameCollector::PushQuad(Vector3 bl, Vector3 br, Vector3 tl, Vector3 tr, Vector2 uvBL, Vector2 uvTR, Color cb, Color ct) {
+  const std::size_t v = VertexCount();
   PushVertex(bl, uvBL, cb);
   PushVertex(tl, {uvBL.x, uvTR.y}, ct);
   PushVertex(tr, uvTR, ct);
-  PushVertex(bl, uvBL, cb);
-  PushVertex(tr, uvTR, ct);
   PushVertex(br, {uvTR.x, uvBL.y}, cb);
+  PushTriangle(v, v + 1, v + 2);
+  PushTriangle(v, v + 2, v + 3);
 }
 
 std::size_t FrameCollector::VertexCount() const { return frame_.dynamicData.size() / kDynamicFloats; }
@@ -262,6 +306,7 @@ DynamicDraw& FrameCollector::BeginDraw(int mode, const Material* m, float depth)
   DynamicDraw d;
   d.mode = mode;
   d.first = VertexCount();
+  d.firstIndex = indices.size();
   d.depth = depth;
   if (m) {
     d.blend = m->blend == BlendMode::Opaque ? BlendMode::Alpha : m->blend;
@@ -271,7 +316,11 @@ DynamicDraw& FrameCollector::BeginDraw(int mode, const Material* m, float depth)
   return frame_.dynamicDraws.back();
 }
 
-void FrameCollector::EndDraw() { frame_.dynamicDraws.back().count = VertexCount() - frame_.dynamicDraws.back().first; }
+void FrameCollector::EndDraw() {
+  DynamicDraw& d = frame_.dynamicDraws.back();
+  d.count = VertexCount() - d.first;
+  d.indexCount = indices.size() - d.firstIndex;
+}
 
 void FrameCollector::BuildParticles() {
   for (ParticleSystem* ps : particles) {
@@ -292,26 +341,26 @@ void FrameCollector::BuildParticles() {
   }
 }
 
-// A camera-facing ribbon through points, widths and colours given per point.
+// A camera-facing ribbon through points, widths and colours given per point: two corners at
+// each point, a quad (two triangles) between each point and the next.
 void FrameCollector::BuildRibbon(const std::vector<Vector3>& pts, const std::vector<float>& widths, const std::vector<Color>& colors) {
+  if (pts.size() < 2) return;
+  const std::size_t v = VertexCount();
+  for (std::size_t k = 0; k < pts.size(); ++k) {
+    Vector3 a = pts[k > 0 ? k - 1 : k], b = pts[k + 1 < pts.size() ? k + 1 : k];
+    Vector3 tangent = (b - a).normalized();
+    Vector3 toCam = (frame_.cameraPos - pts[k]).normalized();
+    Vector3 s = Vector3::Cross(tangent, toCam).normalized();
+    if (s.sqrMagnitude() < 0.5f) s = frame_.cameraUp;
+    s = s * (widths[k] * 0.5f);
+    const float t = static_cast<float>(k) / static_cast<float>(pts.size() - 1);
+    PushVertex(pts[k] - s, {0, t}, colors[k]);
+    PushVertex(pts[k] + s, {1, t}, colors[k]);
+  }
   for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
-    auto side = [&](std::size_t k) {
-      Vector3 a = pts[k > 0 ? k - 1 : k], b = pts[k + 1 < pts.size() ? k + 1 : k];
-      Vector3 tangent = (b - a).normalized();
-      Vector3 toCam = (frame_.cameraPos - pts[k]).normalized();
-      Vector3 s = Vector3::Cross(tangent, toCam).normalized();
-      if (s.sqrMagnitude() < 0.5f) s = frame_.cameraUp;
-      return s * (widths[k] * 0.5f);
-    };
-    Vector3 s0 = side(i), s1 = side(i + 1);
-    float v0 = static_cast<float>(i) / static_cast<float>(pts.size() - 1);
-    float v1 = static_cast<float>(i + 1) / static_cast<float>(pts.size() - 1);
-    PushVertex(pts[i] - s0, {0, v0}, colors[i]);
-    PushVertex(pts[i] + s0, {1, v0}, colors[i]);
-    PushVertex(pts[i + 1] + s1, {1, v1}, colors[i + 1]);
-    PushVertex(pts[i] - s0, {0, v0}, colors[i]);
-    PushVertex(pts[i + 1] + s1, {1, v1}, colors[i + 1]);
-    PushVertex(pts[i + 1] - s1, {0, v1}, colors[i + 1]);
+    const std::size_t l0 = v + 2 * i, r0 = l0 + 1, l1 = l0 + 2, r1 = l0 + 3;
+    PushTriangle(l0, r0, r1);
+    PushTriangle(l0, r1, l1);
   }
 }
 
@@ -436,9 +485,9 @@ bool FrameCollector::Joins(const DynamicDraw& a, const DynamicDraw& b) {
          a.mode != 2 && a.texture == b.texture && a.blend == b.blend;
 }
 
-// Meshes with blending and the CPU-built draws in one back-to-front order, the vertices
-// rewritten in that order so that neighbours needing the same state are drawn at once (the
-// same triangles in the same order: the same picture). Lines follow, unsorted.
+// Meshes with blending and the CPU-built draws in one back-to-front order, the vertices and
+// triangles rewritten in that order so that neighbours needing the same state are drawn at
+// once (the same triangles in the same order: the same picture). Lines follow, unsorted.
 void FrameCollector::SortTransparent() {
   struct Item {
     float depth;
@@ -449,7 +498,7 @@ void FrameCollector::SortTransparent() {
   for (std::size_t i = 0; i < frame_.transparentMeshes.size(); ++i)
     items.push_back({ViewDepth(frame_.transparentMeshes[i].renderer->bounds().center), static_cast<int>(i), 0});
   for (std::size_t i = 0; i < frame_.dynamicDraws.size(); ++i)
-    if (frame_.dynamicDraws[i].kind == DynamicDraw::Kind::Triangles && frame_.dynamicDraws[i].count > 0)
+    if (frame_.dynamicDraws[i].kind == DynamicDraw::Kind::Triangles && frame_.dynamicDraws[i].indexCount > 0)
       items.push_back({frame_.dynamicDraws[i].depth, -1, i});
   std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
 
@@ -458,9 +507,23 @@ void FrameCollector::SortTransparent() {
   frame_.dynamicDraws.clear();
   frame_.dynamicData.clear();
   frame_.transparentSteps.clear();
+  const bool shortIndices = unsortedData.size() / kDynamicFloats <= 0x10000;
+  frame_.dynamicIndicesShort = shortIndices;
+  frame_.dynamicShortIndices.clear();
+  frame_.dynamicLongIndices.clear();
+  std::size_t indexCount = 0;
   auto copy = [&](const DynamicDraw& d) {
+    const std::size_t base = VertexCount();
     const auto first = unsortedData.begin() + static_cast<std::ptrdiff_t>(d.first * kDynamicFloats);
     frame_.dynamicData.insert(frame_.dynamicData.end(), first, first + static_cast<std::ptrdiff_t>(d.count * kDynamicFloats));
+    for (std::size_t i = d.firstIndex; i < d.firstIndex + d.indexCount; ++i) {
+      const std::size_t v = indices[i] - d.first + base;
+      if (shortIndices)
+        frame_.dynamicShortIndices.push_back(static_cast<std::uint16_t>(v));
+      else
+        frame_.dynamicLongIndices.push_back(static_cast<std::uint32_t>(v));
+    }
+    indexCount += d.indexCount;
   };
   for (const Item& it : items) {
     if (it.meshIndex >= 0) {
@@ -471,10 +534,12 @@ void FrameCollector::SortTransparent() {
     TransparentStep* last = frame_.transparentSteps.empty() ? nullptr : &frame_.transparentSteps.back();
     if (last && last->meshIndex < 0 && Joins(frame_.dynamicDraws[last->dynamicIndex], d)) {
       frame_.dynamicDraws[last->dynamicIndex].count += d.count;
+      frame_.dynamicDraws[last->dynamicIndex].indexCount += d.indexCount;
     } else {
       frame_.transparentSteps.push_back({-1, frame_.dynamicDraws.size()});
       frame_.dynamicDraws.push_back(d);
       frame_.dynamicDraws.back().first = VertexCount();
+      frame_.dynamicDraws.back().firstIndex = indexCount;
     }
     copy(d);
   }

@@ -43,6 +43,8 @@ class FrameCollector {
                              const MaterialProperties& block);
 
   void PushVertex(Vector3 p, Vector2 uv, Color c);
+  // A triangle of vertices already pushed (their indices in the frame).
+  void PushTriangle(std::size_t a, std::size_t b, std::size_t c);
   void PushQuad(Vector3 bl, Vector3 br, Vector3 tl, Vector3 tr, Vector2 uvBL, Vector2 uvTR, Color cb, Color ct);
   std::size_t VertexCount() const;
   float ViewDepth(Vector3 p) const;
@@ -75,6 +77,7 @@ class FrameCollector {
   std::vector<Color> ribbonColors;
   std::vector<DynamicDraw> unsortedDraws;
   std::vector<float> unsortedData;
+  std::vector<std::uint32_t> indices;  // of the draws as built, by absolute vertex
 };
 
 }  // namespace engine

@@ -6,16 +6,17 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/VoxelBatchRenderer.h"
-#include "engine/render/VoxelBatchWelding.h"
 
 namespace engine {
 
 namespace {
 
-constexpr int kMeshFloats = 14;   // position, normal, uv, uv2, colour
-constexpr int kVoxelFloats = 15;  // the same plus the part index
-// Rows of the per-part table texture, in texels (four per part).
-constexpr int kTableRowTexels = 1024;
+constexpr int kMeshFloats = 14;                   // position, normal, uv, uv2, colour
+constexpr int kVoxelFloats = kVoxelVertexFloats;  // the same plus the part index
+static_assert(kVoxelFloats == kMeshFloats + 1);
+// Parts to a row of the per-part table textures (as the shaders read them): 3 x 512 texels,
+// within the 2048 OpenGL ES 3.0 promises.
+constexpr std::size_t kTablePartsPerRow = 512;
 
 void* Offset(std::size_t bytes) { return reinterpret_cast<void*>(bytes); }
 
@@ -25,8 +26,8 @@ GpuResources::~GpuResources() {
   for (auto& [k, m] : meshes) m.Release();
   for (auto& [k, v] : voxelBatches) v.Release();
   for (auto& [k, t] : textures) glDeleteTextures(1, &t.id);
-  GLuint buffers[] = {instanceVbo, dynamicVbo, overlayVbo};
-  glDeleteBuffers(3, buffers);
+  GLuint buffers[] = {instanceVbo, dynamicVbo, dynamicIbo, overlayVbo, stagingBuffer};
+  glDeleteBuffers(5, buffers);
   GLuint vaos[] = {emptyVao, dynamicVao, overlayVao};
   glDeleteVertexArrays(3, vaos);
   glDeleteTextures(1, &whiteTexture);
@@ -41,6 +42,7 @@ bool GpuResources::Init(std::string& error) {
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   glGenVertexArrays(1, &emptyVao);
   glGenBuffers(1, &instanceVbo);
+  glGenBuffers(1, &stagingBuffer);
 
   // Float attributes packed one after another, `sizes` floats each, from location 0 on.
   auto packedArrays = [&](GLuint& vao, GLuint& vbo, std::initializer_list<GLint> sizes) {
@@ -59,6 +61,8 @@ bool GpuResources::Init(std::string& error) {
     }
   };
   packedArrays(dynamicVao, dynamicVbo, {3, 2, 4});           // position, uv, colour
+  glGenBuffers(1, &dynamicIbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, dynamicIbo);         // kept by the dynamic vertex array
   packedArrays(overlayVao, overlayVbo, {2, 2, 4, 4, 4});     // position, uv, colour, clip, gauge fill
   gl.BindVertexArray(0);
 
@@ -92,7 +96,7 @@ void GpuResources::PurgeDead() {
 
 void GpuResources::PurgeDeadVoxelBatches() {
   for (auto it = voxelBatches.begin(); it != voxelBatches.end();) {
-    if (!it->second.mesh.life->alive) {
+    if (!it->second.life->alive) {
       it->second.Release();
       it = voxelBatches.erase(it);
     } else {
@@ -101,12 +105,11 @@ void GpuResources::PurgeDeadVoxelBatches() {
   }
 }
 
-void GpuResources::UploadGeometry(const Mesh& mesh, const std::vector<float>* partIds, GpuMesh& gpu) {
-  const int stride = partIds ? kVoxelFloats : kMeshFloats;
+void GpuResources::UploadGeometry(const Mesh& mesh, GpuMesh& gpu) {
   const std::size_t n = mesh.vertices.size();
-  std::vector<float> data(n * static_cast<std::size_t>(stride));
+  std::vector<float> data(n * static_cast<std::size_t>(kMeshFloats));
   for (std::size_t i = 0; i < n; ++i) {
-    float* v = &data[i * static_cast<std::size_t>(stride)];
+    float* v = &data[i * static_cast<std::size_t>(kMeshFloats)];
     const Vector3& p = mesh.vertices[i];
     Vector3 nn = i < mesh.normals.size() ? mesh.normals[i] : Vector3::up();
     Vector2 t = i < mesh.uv.size() ? mesh.uv[i] : Vector2{};
@@ -114,7 +117,6 @@ void GpuResources::UploadGeometry(const Mesh& mesh, const std::vector<float>* pa
     Color c = i < mesh.colors.size() ? mesh.colors[i] : Color::white();
     const float values[kMeshFloats] = {p.x, p.y, p.z, nn.x, nn.y, nn.z, t.x, t.y, t2.x, t2.y, c.r, c.g, c.b, c.a};
     std::memcpy(v, values, sizeof(values));
-    if (partIds) v[14] = i < partIds->size() ? (*partIds)[i] : 0.0f;
   }
   if (!gpu.vao) {
     glGenVertexArrays(1, &gpu.vao);
@@ -126,7 +128,7 @@ void GpuResources::UploadGeometry(const Mesh& mesh, const std::vector<float>* pa
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
   stats.bytesUploaded += static_cast<int>(data.size() * sizeof(float));
   UploadIndices(gpu.ibo, mesh.triangles);
-  SetVertexLayout(partIds != nullptr);
+  SetVertexLayout(false);
   gl.BindVertexArray(0);
   gpu.indexCount = static_cast<GLsizei>(mesh.triangles.size());
   gpu.version = mesh.version();
@@ -149,14 +151,6 @@ void GpuResources::UploadIndices(GLuint ibo, const std::vector<std::uint32_t>& i
                indices.data(), GL_STATIC_DRAW);
 }
 
-void GpuResources::UploadShortIndices(GLuint ibo, const std::vector<std::uint32_t>& indices) {
-  shortScratch.assign(indices.begin(), indices.end());
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-  stats.bytesUploaded += static_cast<int>(shortScratch.size() * sizeof(std::uint16_t));
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(shortScratch.size() * sizeof(std::uint16_t)),
-               shortScratch.data(), GL_STATIC_DRAW);
-}
-
 // Attribute pointers of the bound vertex array into the bound array buffer, as
 // UploadGeometry lays it out.
 void GpuResources::SetVertexLayout(bool withPart) {
@@ -174,84 +168,6 @@ void GpuResources::SetVertexLayout(bool withPart) {
   }
 }
 
-// Makes the list's vertex array and index buffer when it has none, and binds them with the
-// batch's vertices, for setting up the attributes.
-void GpuResources::BindListArrays(VoxelIndexList& list, GLuint vertices) {
-  if (!list.vao) {
-    glGenVertexArrays(1, &list.vao);
-    glGenBuffers(1, &list.ibo);
-  }
-  gl.BindVertexArray(list.vao);
-  gl.BindArrayBuffer(vertices);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, list.ibo);
-}
-
-// The batch's index lists (all triangles, kept on the CPU), and the vertex arrays that draw
-// them: the geometry's own, the one that shares corners between faces for the shadow pass
-// and, where the faces allow it, the one that shares them for the main pass.
-void GpuResources::PrepareIndexLists(const VoxelBatchRenderer& r, GpuVoxelBatch& gpu) {
-  const Mesh& geometry = r.geometry();
-  const std::size_t vertexCount = geometry.vertices.size();
-  gpu.shortIndices = vertexCount <= 0x10000;
-  gpu.plain.vao = gpu.mesh.vao;
-  gpu.plain.ibo = gpu.mesh.ibo;
-  gpu.plain.all = geometry.triangles;
-  BindListArrays(gpu.shadow, gpu.mesh.vbo);
-  const GLsizei stride = kVoxelFloats * sizeof(float);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(0));
-  glEnableVertexAttribArray(5);
-  glVertexAttribPointer(5, 1, GL_FLOAT, GL_FALSE, stride, Offset(14 * sizeof(float)));
-  gpu.shadow.all = WeldedIndices(geometry, r.partIds(), WeldRule{});
-
-  gpu.weldIgnoresUv = false;
-  gpu.welded.all.clear();
-  if (HasFaceNormals(geometry)) {
-    // A part that takes its colour from its per-part uv (the flag is never cleared) does not
-    // read the mesh uv, so corners with different uvs can be shared.
-    std::vector<bool> ignoresUv(static_cast<std::size_t>(r.partCount()));
-    for (int p = 0; p < r.partCount(); ++p) {
-      const int flags = static_cast<int>(r.table()[static_cast<std::size_t>(p) * VoxelBatchRenderer::kFloatsPerPart + 15]);
-      ignoresUv[static_cast<std::size_t>(p)] = (flags & VoxelBatchRenderer::kFlagVoxelUV) != 0;
-    }
-    gpu.welded.all = WeldedIndices(geometry, r.partIds(), WeldRule{true, &ignoresUv});
-    const std::vector<std::uint32_t> keepingUv = WeldedIndices(geometry, r.partIds(), WeldRule{true, nullptr});
-    gpu.weldIgnoresUv = gpu.welded.all != keepingUv;
-  }
-  if (!gpu.welded.all.empty() &&
-      DistinctVertices(gpu.welded.all, vertexCount) < DistinctVertices(geometry.triangles, vertexCount)) {
-    BindListArrays(gpu.welded, gpu.mesh.vbo);
-    SetVertexLayout(true);
-  } else if (gpu.welded.vao) {
-    glDeleteVertexArrays(1, &gpu.welded.vao);
-    glDeleteBuffers(1, &gpu.welded.ibo);
-    gl.Invalidate();
-    gpu.welded.vao = gpu.welded.ibo = 0;
-  }
-  for (VoxelIndexList* list : {&gpu.plain, &gpu.shadow, &gpu.welded}) list->drawnVersion = 0;
-  gl.BindVertexArray(0);
-}
-
-// The list on the GPU holds the faces drawn now; binds its vertex array.
-const VoxelIndexList& GpuResources::BindDrawnList(const VoxelBatchRenderer& r, GpuVoxelBatch& gpu, VoxelIndexList& list,
-                                   const DrawnVoxelFaces& drawn) {
-  gl.BindVertexArray(list.vao);
-  if (list.drawnVersion == drawn.version && list.drawnVersion != 0) return list;
-  drawn.faces.KeepDrawn(list.all, drawnIndices);
-  if (gpu.shortIndices)
-    UploadShortIndices(list.ibo, drawnIndices);
-  else
-    UploadIndices(list.ibo, drawnIndices);
-  list.count = static_cast<GLsizei>(drawnIndices.size());
-  list.vertices = static_cast<int>(DistinctVertices(drawnIndices, r.geometry().vertices.size()));
-  list.drawnVersion = drawn.version;
-  return list;
-}
-
-void GpuResources::DrawList(const GpuVoxelBatch& gpu, const VoxelIndexList& list) {
-  glDrawElements(GL_TRIANGLES, list.count, gpu.shortIndices ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, nullptr);
-}
-
 GpuMesh* GpuResources::MeshFor(const Mesh& mesh) {
   GpuMesh& gpu = meshes[&mesh];
   if (!gpu.life || !gpu.life->alive) {
@@ -267,52 +183,172 @@ GpuMesh* GpuResources::MeshFor(const Mesh& mesh) {
       gpu.version = mesh.version() + (1ull << 63);  // report once per version
       return nullptr;
     }
-    UploadGeometry(mesh, nullptr, gpu);
+    UploadGeometry(mesh, gpu);
   }
   return gpu.indexCount > 0 ? &gpu : nullptr;
 }
 
-GpuVoxelBatch* GpuResources::VoxelBatchFor(const VoxelBatchRenderer& r) {
-  GpuVoxelBatch& gpu = voxelBatches[&r];
-  if (!gpu.mesh.life || !gpu.mesh.life->alive) {
-    gpu.Release();
-    gl.Invalidate();
-    gpu = GpuVoxelBatch{};
-    gpu.mesh.life = r.LifeToken();
+void GpuResources::UploadVoxelBatches(const RenderFrame& frame) {
+  for (const VoxelDraw& draw : frame.voxelDraws) {
+    GpuVoxelBatch& gpu = voxelBatches[draw.renderer];
+    if (!gpu.life || !gpu.life->alive) {
+      gpu.Release();
+      gl.Invalidate();
+      gpu = GpuVoxelBatch{};
+      gpu.life = draw.renderer->LifeToken();
+    }
+    UploadVoxelBatch(*draw.renderer, *draw.drawn, gpu);
   }
-  const Mesh& geometry = r.geometry();
-  if (gpu.mesh.version != geometry.version()) {
-    UploadGeometry(geometry, &r.partIds(), gpu.mesh);
-    PrepareIndexLists(r, gpu);
-  }
-  if (!gpu.tableTexture) {
-    glGenTextures(1, &gpu.tableTexture);
-    gl.BindTexture(1, gpu.tableTexture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  }
-  if (gpu.tableVersion != r.tableVersion() || gpu.tableFloats != r.table().size()) {
-    UploadPartTable(r.table(), gpu.tableTexture);
-    gpu.tableVersion = r.tableVersion();
-    gpu.tableFloats = r.table().size();
-  }
-  return gpu.mesh.indexCount > 0 ? &gpu : nullptr;
+  gl.BindVertexArray(0);
 }
 
-void GpuResources::UploadPartTable(const std::vector<float>& table, GLuint texture) {
-  const int texels = std::max(1, static_cast<int>(table.size() / 4));
-  const int width = std::min(texels, kTableRowTexels);
-  const int rows = (texels + width - 1) / width;
-  const float* data = table.data();
-  if (table.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(rows) * 4) {
-    tableScratch.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(rows) * 4, 0.0f);
-    std::copy(table.begin(), table.end(), tableScratch.begin());
-    data = tableScratch.data();
+const GpuVoxelBatch* GpuResources::VoxelBatchFor(const VoxelBatchRenderer& r) const {
+  auto it = voxelBatches.find(&r);
+  return it != voxelBatches.end() && it->second.count > 0 ? &it->second : nullptr;
+}
+
+void GpuResources::UploadVoxelBatch(const VoxelBatchRenderer& r, const DrawnVoxelFaces& drawn, GpuVoxelBatch& gpu) {
+  if (gpu.meshVersion != drawn.meshVersion) UploadVoxelVertices(drawn, gpu);
+  if (gpu.listVersion != drawn.lists.version()) UploadVoxelLists(drawn.lists, gpu);
+  UploadVoxelTables(r, drawn, gpu);
+}
+
+// The mesh's vertices, and the two vertex arrays that read them: every attribute for the main
+// pass, position and part for the shadow pass.
+void GpuResources::UploadVoxelVertices(const DrawnVoxelFaces& drawn, GpuVoxelBatch& gpu) {
+  const std::vector<float>& vertices = drawn.mesh.vertices();
+  if (!gpu.vbo) {
+    glGenBuffers(1, &gpu.vbo);
+    glGenVertexArrays(2, gpu.vao);
+    glGenBuffers(2, gpu.ibo);
+    for (int list : {VoxelBatchDrawnLists::kMain, VoxelBatchDrawnLists::kShadow}) {
+      gl.BindVertexArray(gpu.vao[list]);
+      gl.BindArrayBuffer(gpu.vbo);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo[list]);
+      if (list == VoxelBatchDrawnLists::kMain) {
+        SetVertexLayout(true);
+      } else {
+        const GLsizei stride = kVoxelFloats * sizeof(float);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(0));
+        glEnableVertexAttribArray(5);
+        glVertexAttribPointer(5, 1, GL_FLOAT, GL_FALSE, stride, Offset(14 * sizeof(float)));
+      }
+    }
+    gl.BindVertexArray(0);
   }
+  gl.BindArrayBuffer(gpu.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+               GL_STATIC_DRAW);
+  stats.bytesUploaded += static_cast<int>(vertices.size() * sizeof(float));
+  gpu.meshVersion = drawn.meshVersion;
+  gpu.listVersion = 0;  // the lists index the old vertices
+}
+
+// The lists whole when they started over (or the GPU missed a change), else only the changed
+// stretches, through the staging buffer and a copy on the GPU: never into storage that a draw
+// of an earlier frame may still read.
+void GpuResources::UploadVoxelLists(const VoxelBatchDrawnLists& lists, GpuVoxelBatch& gpu) {
+  const std::size_t size = lists.bytesPerIndex();
+  const int both[] = {VoxelBatchDrawnLists::kMain, VoxelBatchDrawnLists::kShadow};
+  const bool whole = lists.rebuilt() || gpu.listVersion + 1 != lists.version() ||
+                     gpu.listCapacity != lists.capacity() || gpu.shortIndices != lists.shortIndices();
+  if (whole) {
+    for (int list : both) {
+      glBindBuffer(GL_COPY_WRITE_BUFFER, gpu.ibo[list]);
+      glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(lists.capacity() * size), nullptr, GL_STATIC_DRAW);
+      if (lists.count())
+        glBufferSubData(GL_COPY_WRITE_BUFFER, 0, static_cast<GLsizeiptr>(lists.count() * size), lists.data(list));
+      stats.bytesUploaded += static_cast<int>(lists.count() * size);
+      stats.voxelIndexBytes += static_cast<int>(lists.count() * size);
+    }
+    gpu.listCapacity = lists.capacity();
+    gpu.shortIndices = lists.shortIndices();
+  } else if (!lists.changed().empty()) {
+    stagingScratch.clear();
+    for (int list : both) {
+      const auto* data = static_cast<const std::uint8_t*>(lists.data(list));
+      for (const VoxelBatchDrawnLists::Range& r : lists.changed())
+        stagingScratch.insert(stagingScratch.end(), data + r.first * size, data + (r.first + r.count) * size);
+    }
+    glBindBuffer(GL_COPY_READ_BUFFER, stagingBuffer);
+    glBufferData(GL_COPY_READ_BUFFER, static_cast<GLsizeiptr>(stagingScratch.size()), stagingScratch.data(),
+                 GL_STREAM_DRAW);
+    stats.bytesUploaded += static_cast<int>(stagingScratch.size());
+    stats.voxelIndexBytes += static_cast<int>(stagingScratch.size());
+    std::size_t from = 0;
+    for (int list : both) {
+      glBindBuffer(GL_COPY_WRITE_BUFFER, gpu.ibo[list]);
+      for (const VoxelBatchDrawnLists::Range& r : lists.changed()) {
+        glCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(from),
+                            static_cast<GLintptr>(r.first * size), static_cast<GLsizeiptr>(r.count * size));
+        from += r.count * size;
+      }
+    }
+  }
+  gpu.count = static_cast<GLsizei>(lists.count());
+  gpu.listVersion = lists.version();
+}
+
+// Texels [first, end) of a table texture `width` texels wide: a part of a row, whole rows, and a
+// part of a row, as the range falls.
+void GpuResources::UploadTexels(GLuint texture, int width, const float* data, std::size_t first, std::size_t end) {
+  if (first >= end) return;
   gl.BindTexture(1, texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, width, rows, 0, GL_RGBA, GL_FLOAT, data);
-  stats.bytesUploaded += width * rows * 16;
+  const auto w = static_cast<std::size_t>(width);
+  auto put = [&](std::size_t at, std::size_t texels, std::size_t rows) {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(at % w), static_cast<GLint>(at / w),
+                    static_cast<GLsizei>(texels), static_cast<GLsizei>(rows), GL_RGBA, GL_FLOAT, data + at * 4);
+    stats.bytesUploaded += static_cast<int>(texels * rows * 16);
+    stats.voxelTableBytes += static_cast<int>(texels * rows * 16);
+  };
+  std::size_t at = first;
+  if (at % w != 0) {
+    const std::size_t n = std::min(end, (at / w + 1) * w) - at;
+    put(at, n, 1);
+    at += n;
+  }
+  if (end - at >= w) {
+    const std::size_t rows = (end - at) / w;
+    put(at, w, rows);
+    at += rows * w;
+  }
+  if (at < end) put(at, end - at, 1);
+}
+
+// The two per-part tables: made again (and sent whole) when the parts or the GPU's copy do not
+// match, else only the parts that changed since the version the GPU holds.
+void GpuResources::UploadVoxelTables(const VoxelBatchRenderer& r, const DrawnVoxelFaces& drawn, GpuVoxelBatch& gpu) {
+  const auto parts = static_cast<std::size_t>(r.partCount());
+  // Rows of 512 parts (as many as there are when fewer), texel after texel as in the tables.
+  auto make = [&](GLuint& texture, int& width, std::size_t texelsPerPart) {
+    if (!texture) glGenTextures(1, &texture);
+    gl.BindTexture(1, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    const std::size_t rows = std::max<std::size_t>(1, (parts + kTablePartsPerRow - 1) / kTablePartsPerRow);
+    width = static_cast<int>(texelsPerPart * std::clamp<std::size_t>(parts, 1, kTablePartsPerRow));
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, width, static_cast<GLsizei>(rows), 0, GL_RGBA, GL_FLOAT, nullptr);
+  };
+  PartRange transforms = drawn.transformsChanged, params = drawn.paramsChanged;
+  if (gpu.tableParts != parts || !gpu.transforms || gpu.tableVersion != drawn.tableVersionBefore) {
+    if (gpu.tableParts == parts && gpu.transforms && gpu.tableVersion == drawn.tableVersion) return;
+    make(gpu.transforms, gpu.transformsWidth, 3);
+    make(gpu.params, gpu.paramsWidth, 1);
+    gpu.tableParts = parts;
+    transforms = params = {0, parts};
+  }
+  UploadTexels(gpu.transforms, gpu.transformsWidth, r.transforms().data(), transforms.first * 3, transforms.end * 3);
+  UploadTexels(gpu.params, gpu.paramsWidth, r.params().data(), params.first, params.end);
+  gpu.tableVersion = drawn.tableVersion;
+}
+
+void GpuResources::DrawVoxelList(const GpuVoxelBatch& gpu, int list) {
+  gl.BindVertexArray(gpu.vao[list]);
+  gl.BindTexture(1, gpu.transforms);
+  gl.BindTexture(3, gpu.params);
+  glDrawElements(GL_TRIANGLES, gpu.count, gpu.shortIndices ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, nullptr);
 }
 
 GLuint GpuResources::TextureFor(const Texture* tex) {

@@ -30,39 +30,29 @@ struct GpuMesh {
   }
 };
 
-// One of a voxel batch's index lists: all triangles of its geometry on the CPU, and on the GPU
-// the ones drawn now (the faces its VoxelBatchHiddenFaces keeps).
-struct VoxelIndexList {
-  GLuint vao = 0, ibo = 0;
-  std::vector<std::uint32_t> all;
-  std::uint64_t drawnVersion = 0;  // of the drawn faces the GPU list holds; 0: none yet
-  GLsizei count = 0;
-  int vertices = 0;  // distinct vertices the GPU list uses
-};
-
+// A voxel batch on the GPU: the vertices of its mesh, its main and shadow index lists (each with
+// the vertex array that draws it) and its two per-part tables as RGBA32F textures.
 struct GpuVoxelBatch {
-  GpuMesh mesh;  // the vertices; its vertex array and index buffer serve `plain`
-  VoxelIndexList plain;
-  // The shadow pass needs positions only: the same vertices indexed with corners shared
-  // between faces, so each cube costs 8 vertex runs instead of 24.
-  VoxelIndexList shadow;
-  // The main pass shares corners too where only the normal tells the faces apart and every
-  // normal is its face's own: the pixel stage rebuilds it (vao 0 when nothing would be shared).
-  VoxelIndexList welded;
-  bool weldIgnoresUv = false;  // some part's corners were shared across different mesh uvs
-  bool shortIndices = false;   // few enough vertices for 16-bit indices
-  GLuint tableTexture = 0;  // the per-part table, RGBA32F
+  std::shared_ptr<detail::Life> life;
+  std::uint64_t meshVersion = 0;  // of the vertices (DrawnVoxelFaces::meshVersion), 0: none yet
+  GLuint vbo = 0;
+  GLuint vao[2] = {0, 0}, ibo[2] = {0, 0};  // VoxelBatchDrawnLists::kMain, kShadow
+  std::size_t listCapacity = 0;             // indices the index buffers hold room for
+  std::uint64_t listVersion = 0;
+  GLsizei count = 0;  // indices drawn
+  bool shortIndices = true;
+  GLuint transforms = 0, params = 0;  // three texels per part, one texel per part
+  int transformsWidth = 0, paramsWidth = 0;
+  std::size_t tableParts = 0;
   std::uint64_t tableVersion = 0;
-  std::size_t tableFloats = 0;
   void Release() {
-    mesh.Release();
-    for (VoxelIndexList* list : {&shadow, &welded}) {
-      if (list->vao) glDeleteVertexArrays(1, &list->vao);
-      if (list->ibo) glDeleteBuffers(1, &list->ibo);
-      list->vao = list->ibo = 0;
-    }
-    if (tableTexture) glDeleteTextures(1, &tableTexture);
-    tableTexture = 0;
+    if (vbo) glDeleteBuffers(1, &vbo);
+    glDeleteVertexArrays(2, vao);
+    glDeleteBuffers(2, ibo);
+    if (transforms) glDeleteTextures(1, &transforms);
+    if (params) glDeleteTextures(1, &params);
+    vbo = transforms = params = 0;
+    vao[0] = vao[1] = ibo[0] = ibo[1] = 0;
   }
 };
 
@@ -88,12 +78,14 @@ class GpuResources {
 
   // Uploaded when new or changed; null when there is nothing to draw.
   GpuMesh* MeshFor(const Mesh& mesh);
-  GpuVoxelBatch* VoxelBatchFor(const VoxelBatchRenderer& r);
   GLuint TextureFor(const Texture* tex);
-  // The list on the GPU holds the faces drawn now; binds its vertex array.
-  const VoxelIndexList& BindDrawnList(const VoxelBatchRenderer& r, GpuVoxelBatch& gpu, VoxelIndexList& list,
-                                      const DrawnVoxelFaces& drawn);
-  void DrawList(const GpuVoxelBatch& gpu, const VoxelIndexList& list);
+  // Sends what changed of each voxel batch drawn this frame: its vertices when its mesh is new,
+  // the changed stretches of its index lists, the changed parts of its tables.
+  void UploadVoxelBatches(const RenderFrame& frame);
+  // As uploaded this frame; null when there is nothing to draw.
+  const GpuVoxelBatch* VoxelBatchFor(const VoxelBatchRenderer& r) const;
+  // Draws one of the batch's lists (VoxelBatchDrawnLists::kMain or kShadow) with its table.
+  void DrawVoxelList(const GpuVoxelBatch& gpu, int list);
 
   // Per-frame data goes into fresh storage with every upload (the old one is orphaned), never
   // into storage a draw of an earlier frame may still read: the driver neither waits for the
@@ -108,7 +100,7 @@ class GpuResources {
   void EnsureOutput(int w, int h);
 
   GLuint emptyVao = 0;
-  GLuint instanceVbo = 0, dynamicVao = 0, dynamicVbo = 0, overlayVao = 0, overlayVbo = 0;
+  GLuint instanceVbo = 0, dynamicVao = 0, dynamicVbo = 0, dynamicIbo = 0, overlayVao = 0, overlayVbo = 0;
   GLuint whiteTexture = 0;
   // The 3D scene's targets: multisampled colour + depth, and a single-sample resolve target.
   GLuint sceneFbo = 0, sceneColorRb = 0, sceneDepthRb = 0, resolveFbo = 0, resolveTexture = 0;
@@ -120,14 +112,16 @@ class GpuResources {
   int maxSamples = 1;
 
  private:
-  void UploadGeometry(const Mesh& mesh, const std::vector<float>* partIds, GpuMesh& gpu);
+  void UploadGeometry(const Mesh& mesh, GpuMesh& gpu);
   // Into the element buffer of the bound vertex array.
   void UploadIndices(GLuint ibo, const std::vector<std::uint32_t>& indices);
-  void UploadShortIndices(GLuint ibo, const std::vector<std::uint32_t>& indices);
   static void SetVertexLayout(bool withPart);
-  void BindListArrays(VoxelIndexList& list, GLuint vertices);
-  void PrepareIndexLists(const VoxelBatchRenderer& r, GpuVoxelBatch& gpu);
-  void UploadPartTable(const std::vector<float>& table, GLuint texture);
+  void UploadVoxelBatch(const VoxelBatchRenderer& r, const DrawnVoxelFaces& drawn, GpuVoxelBatch& gpu);
+  void UploadVoxelVertices(const DrawnVoxelFaces& drawn, GpuVoxelBatch& gpu);
+  void UploadVoxelLists(const VoxelBatchDrawnLists& lists, GpuVoxelBatch& gpu);
+  // Texels [first, end) of a table texture `width` texels wide, rows `width` apart in `data`.
+  void UploadTexels(GLuint texture, int width, const float* data, std::size_t first, std::size_t end);
+  void UploadVoxelTables(const VoxelBatchRenderer& r, const DrawnVoxelFaces& drawn, GpuVoxelBatch& gpu);
   void ReleaseSceneTargets();
 
   GlStateCache& gl;
@@ -135,9 +129,8 @@ class GpuResources {
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unordered_map<const VoxelBatchRenderer*, GpuVoxelBatch> voxelBatches;
   std::unordered_map<const Texture*, GpuTexture> textures;
-  std::vector<std::uint32_t> drawnIndices;  // scratch
-  std::vector<std::uint16_t> shortScratch;
-  std::vector<float> tableScratch;
+  GLuint stagingBuffer = 0;  // the changed stretches of index lists, copied from here on the GPU
+  std::vector<std::uint8_t> stagingScratch;
 };
 
 }  // namespace engine

@@ -6,6 +6,11 @@
 namespace engine {
 
 void ScenePasses::OpaquePass() {
+  OpaqueBatches();
+  OpaqueVoxels();
+}
+
+void ScenePasses::OpaqueBatches() {
   ApplyBlend(BlendMode::Opaque);
   gl.UseProgram(shaders.lit.id());
   SetFrameUniforms(shaders.lit);
@@ -18,13 +23,17 @@ void ScenePasses::OpaquePass() {
     ++stats.drawCalls;
     stats.triangles += CountTriangles(gpu->indexCount, b.count);
   }
+}
+
+void ScenePasses::OpaqueVoxels() {
   gl.UseProgram(shaders.voxel.id());
   SetFrameUniforms(shaders.voxel);
   gl.Uniform(shaders.voxel.Uniform("u_parts"), 1);
+  gl.Uniform(shaders.voxel.Uniform("u_partParams"), 3);
   for (const VoxelDraw& draw : frame.voxelDraws) {
     const VoxelBatchRenderer* vb = draw.renderer;
     if (!draw.inView) continue;
-    GpuVoxelBatch* gpu = resources.VoxelBatchFor(*vb);
+    const GpuVoxelBatch* gpu = resources.VoxelBatchFor(*vb);
     if (!gpu) continue;
     const Material& mat = vb->sharedMaterial() ? *vb->sharedMaterial() : DefaultMaterial();
     const MaterialProperties* block = vb->propertyBlock().empty() ? nullptr : &vb->propertyBlock();
@@ -32,17 +41,12 @@ void ScenePasses::OpaquePass() {
     SetMaterialUniforms(shaders.voxel, mat, block, vb->receiveShadows, Color::white());
     Color tint = PropColor(mat, block, "_Color", Color::white());
     gl.Uniform(shaders.voxel.Uniform("u_tint"), tint.r, tint.g, tint.b, tint.a);
-    gl.BindTexture(1, gpu->tableTexture);
     gl.UniformMatrix(shaders.voxel.Uniform("u_model"), vb->transform().localToWorldMatrix().data());
-    // A gauge cuts by the mesh uv, which the shared corners may not keep.
-    const bool welded = gpu->welded.vao && !(gpu->weldIgnoresUv && Prop(mat, block, "_GageRate"));
-    gl.Uniform(shaders.voxel.Uniform("u_faceNormals"), welded ? 1 : 0);
-    const VoxelIndexList& list = resources.BindDrawnList(*vb, *gpu, welded ? gpu->welded : gpu->plain, frame.drawnFaces.at(vb));
-    if (list.count == 0) continue;
-    resources.DrawList(*gpu, list);
-    stats.voxelVertices += list.vertices;
+    gl.Uniform(shaders.voxel.Uniform("u_faceNormals"), draw.drawn->lists.welded() ? 1 : 0);
+    resources.DrawVoxelList(*gpu, VoxelBatchDrawnLists::kMain);
+    stats.voxelVertices += draw.drawn->lists.vertices();
     ++stats.drawCalls;
-    stats.triangles += CountTriangles(list.count, 1);
+    stats.triangles += CountTriangles(gpu->count, 1);
   }
   ApplyBlend(BlendMode::Opaque);
 }

@@ -11,7 +11,9 @@
 #include "engine/core/Object.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/render/Material.h"
+#include "engine/render/VoxelBatchDrawnLists.h"
 #include "engine/render/VoxelBatchHiddenFaces.h"
+#include "engine/render/VoxelBatchMesh.h"
 
 namespace engine {
 
@@ -55,7 +57,9 @@ struct DynamicDraw {
   Color outlineColor;
   Vector2 outlineOffset;
   std::size_t first = 0;  // vertex index
-  std::size_t count = 0;
+  std::size_t count = 0;  // vertices
+  // Triangles: their indices in the frame's dynamic index list (lines are drawn as they come).
+  std::size_t firstIndex = 0, indexCount = 0;
   float depth = 0;  // view distance, for back-to-front order
 };
 
@@ -70,10 +74,13 @@ struct TransparentStep {
   std::size_t dynamicIndex;
 };
 
+struct DrawnVoxelFaces;
+
 // A voxel body to draw, and in which passes.
 struct VoxelDraw {
   const VoxelBatchRenderer* renderer;
   bool inView, inShadowMap;
+  const DrawnVoxelFaces* drawn = nullptr;
 };
 
 // Overlay quads in a row that sample the same texture.
@@ -82,13 +89,25 @@ struct OverlayRun {
   std::size_t first, count;
 };
 
-// What Prepare keeps per voxel batch: which of its faces are drawn.
+// Parts [first, end) of a voxel batch's table.
+struct PartRange {
+  std::size_t first = 0, end = 0;
+};
+
+// What Prepare keeps per voxel batch for the GPU: the geometry it is drawn with, which of its
+// faces are drawn, and which parts of its tables changed.
 struct DrawnVoxelFaces {
   std::shared_ptr<detail::Life> life;
-  VoxelBatchHiddenFaces faces;
+  VoxelBatchHiddenFaces hidden;
+  VoxelBatchMesh mesh;
+  VoxelBatchDrawnLists lists;
   bool built = false;
-  std::uint64_t geometryVersion = 0, tableVersion = 0;
-  std::uint64_t version = 0;  // counts the changes of the drawn faces
+  std::uint64_t geometryVersion = 0;  // of the batch's geometry the mesh was made from
+  std::uint64_t meshVersion = 0;      // counts the meshes made
+  // The batch's table as of the version handed on last, and the parts whose transform or
+  // parameters changed since the version handed on before it.
+  std::uint64_t tableVersion = 0, tableVersionBefore = 0;
+  PartRange transformsChanged, paramsChanged;
 };
 
 struct RenderFrame {
@@ -100,6 +119,7 @@ struct RenderFrame {
   Color lightColor = Color::black();
   bool shadowsOn = false;
   float shadowStrength = 0, shadowBias = 0.002f;
+
   int shadowSizeWanted = 0;
   RenderSettings* renderSettings = nullptr;
   float sceneTime = 0;
@@ -108,7 +128,13 @@ struct RenderFrame {
   std::vector<float> instanceData;    // the batches' instances, then the transparent meshes'
   std::vector<TransparentMesh> transparentMeshes;
   std::vector<VoxelDraw> voxelDraws;
+  bool opaqueBlends = false;       // a voxel body in view blends in the opaque pass
   std::vector<float> dynamicData;  // CPU-built vertices, in drawing order
+  // Their triangles: a quad's four corners or a ribbon's two edges shared by its triangles.
+  // 16-bit when there are few enough vertices (dynamicIndicesShort), else 32-bit.
+  std::vector<std::uint16_t> dynamicShortIndices;
+  std::vector<std::uint32_t> dynamicLongIndices;
+  bool dynamicIndicesShort = true;
   std::vector<DynamicDraw> dynamicDraws;
   std::vector<TransparentStep> transparentSteps;
   std::vector<float> overlayData;

@@ -26,6 +26,7 @@ void ScenePasses::SetFrameUniforms(GlShader& s) {
   gl.Uniform(s.Uniform("u_shadowBias"), frame.shadowBias);
   float texel = resources.shadowSize > 0 ? 1.0f / static_cast<float>(resources.shadowSize) : 0.0f;
   gl.Uniform(s.Uniform("u_shadowTexel"), texel, texel);
+
   gl.BindTexture(2, frame.shadowsOn ? resources.shadowTexture : 0);
 }
 

@@ -19,8 +19,9 @@ class ScenePasses {
 
   // Into the shadow map: the casters the frame found able to reach it.
   void ShadowPass();
-  // Into the scene framebuffer: the sky's gradient behind everything.
-  void SkyPass(const Camera& cam);
+  // Into the scene framebuffer: the sky's gradient behind everything, either first or (`behind`)
+  // after the opaque pass where nothing was drawn.
+  void SkyPass(const Camera& cam, bool behind);
   // Instanced meshes, then voxel bodies.
   void OpaquePass();
   // Meshes with blending and the CPU-built draws back to front, then lines.
@@ -29,6 +30,8 @@ class ScenePasses {
   void DrawOverlay(int width, int height);
 
  private:
+  void OpaqueBatches();
+  void OpaqueVoxels();
   void SetFrameUniforms(GlShader& s);
   void SetMaterialUniforms(GlShader& s, const Material& m, const MaterialProperties* block, bool receiveShadows,
                            Color tint);

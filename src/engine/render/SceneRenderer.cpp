@@ -74,6 +74,7 @@ struct SceneRenderer::Impl {
     resources.EnsureSceneTargets(sw, sh, f.samples);
     stats.msaaSamples = resources.actualSamples;
     resources.UploadInstances(f.instanceData);
+    resources.UploadVoxelBatches(f);
     if (f.shadowsOn) {
       resources.EnsureShadowMap(f.shadowSizeWanted);
       passes.ShadowPass();
@@ -87,8 +88,11 @@ struct SceneRenderer::Impl {
     Color bg = f.camera->backgroundColor;
     glClearColor(bg.r, bg.g, bg.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    passes.SkyPass(*f.camera);
+    // The sky goes after the opaque pass, where the depth test spares the pixels drawn over it,
+    // unless a body blends in that pass (over what is behind it, the sky included).
+    if (f.opaqueBlends) passes.SkyPass(*f.camera, false);
     passes.OpaquePass();
+    if (!f.opaqueBlends) passes.SkyPass(*f.camera, true);
     passes.TransparentPass();
 
     // Resolve the samples, then stretch the scene onto the output.

@@ -26,6 +26,11 @@ struct RenderStats {
   int stateCalls = 0;
   int stateCallsSkipped = 0;
   int bytesUploaded = 0;  // vertex, index, instance, table and texture data sent this frame
+  // Of them: the voxel bodies' index lists and per-part tables, and the vertices built on the
+  // CPU for particles, trails, lines, labels and debug lines.
+  int voxelIndexBytes = 0;
+  int voxelTableBytes = 0;
+  int dynamicVertexBytes = 0;
 };
 
 // Draws a scene with OpenGL 3.3 core or OpenGL ES 3.0 (the same shaders and calls): sky, lit and shadowed meshes (instanced where renderers

@@ -12,13 +12,13 @@ precision highp sampler2D;
 precision highp sampler2DShadow;
 )";
 
-// The voxel batches' per-part table: four RGBA float texels per part, rows of a 2D float
-// texture read texel by texel (ES 3.0 has no buffer textures).
+// The voxel batches' per-part tables, 2D float textures read texel by texel (ES 3.0 has no
+// buffer textures), 512 parts to a row: three texels per part, the rows of its transform, and
+// one, its parameters (hit point rate, voxel u, voxel v, flags).
 inline constexpr const char* kPartTable = R"(uniform sampler2D u_parts;
-vec4 PartRow(int i) {
-  int width = textureSize(u_parts, 0).x;
-  return texelFetch(u_parts, ivec2(i % width, i / width), 0);
-}
+uniform sampler2D u_partParams;
+vec4 PartRow(int part, int row) { return texelFetch(u_parts, ivec2((part & 511) * 3 + row, part >> 9), 0); }
+vec4 PartParams(int part) { return texelFetch(u_partParams, ivec2(part & 511, part >> 9), 0); }
 )";
 
 // Shared by the instanced mesh path and the voxel batch path: both hand the fragment stage the
@@ -60,8 +60,8 @@ uniform vec4 u_tint;
 uniform mat4 u_viewProj;
 out vec3 v_world; out vec3 v_normal; out vec2 v_uv; out vec2 v_uv2; out vec4 v_color; out vec4 v_params;
 void main() {
-  int p = int(a_part + 0.5) * 4;
-  vec4 params = PartRow(p + 3);
+  int part = int(a_part + 0.5);
+  vec4 params = PartParams(part);
   if ((int(params.w + 0.5) & 1) == 0) {
     // Hidden part: every vertex lands outside the clip volume, nothing is rasterised.
     gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
@@ -70,7 +70,7 @@ void main() {
     return;
   }
   // The part's rows applied one by one: far cheaper per vertex than building a 4x4 product.
-  vec4 r0 = PartRow(p), r1 = PartRow(p + 1), r2 = PartRow(p + 2);
+  vec4 r0 = PartRow(part, 0), r1 = PartRow(part, 1), r2 = PartRow(part, 2);
   vec4 local = vec4(a_pos, 1.0);
   vec4 w = u_model * vec4(dot(r0, local), dot(r1, local), dot(r2, local), 1.0);
   v_world = w.xyz;
@@ -97,11 +97,10 @@ layout(location=5) in float a_part;
 uniform mat4 u_model;
 uniform mat4 u_lightVP;
 void main() {
-  int p = int(a_part + 0.5) * 4;
-  vec4 params = PartRow(p + 3);
-  if ((int(params.w + 0.5) & 1) == 0) { gl_Position = vec4(2.0, 2.0, 2.0, 1.0); return; }
+  // The drawn faces never include a hidden part's: its parameters need not be read.
+  int part = int(a_part + 0.5);
   vec4 local = vec4(a_pos, 1.0);
-  vec4 r0 = PartRow(p), r1 = PartRow(p + 1), r2 = PartRow(p + 2);
+  vec4 r0 = PartRow(part, 0), r1 = PartRow(part, 1), r2 = PartRow(part, 2);
   gl_Position = u_lightVP * (u_model * vec4(dot(r0, local), dot(r1, local), dot(r2, local), 1.0));
 }
 )";
@@ -163,8 +162,10 @@ void main() {
     if (v_uv2.y < 1.5) albedo.rgb *= u_innerColor.rgb;
     float hp = clamp(v_params.x, 0.0, 1.0);
     albedo.rgb = mix(albedo.rgb * u_damageColor.rgb, albedo.rgb, hp);
-    // A faint rim on every cube face keeps the blocks readable.
-    float e = min(min(v_uv2.x, 1.0 - v_uv2.x), min(fract(v_uv2.y), 1.0 - fract(v_uv2.y)));
+    // A faint rim on every cube face keeps the blocks readable. uv2 runs over one unit per cube
+    // face, across faces merged into one rectangle too.
+    vec2 f = fract(v_uv2);
+    float e = min(min(f.x, 1.0 - f.x), min(f.y, 1.0 - f.y));
     albedo.rgb *= mix(0.82, 1.0, smoothstep(0.0, 0.12, e));
   }
   if (u_mode == 2) { o_color = albedo; return; }
@@ -173,7 +174,9 @@ void main() {
   if (u_faceNormals == 1) n = faceNormal;
   float ndl = max(dot(n, -u_lightDir), 0.0);
   vec3 ambient = n.y >= 0.0 ? mix(u_ambEquator, u_ambSky, n.y) : mix(u_ambEquator, u_ambGround, -n.y);
-  vec3 c = albedo.rgb * (ambient + u_lightColor * ndl * ShadowFactor(n));
+  // A face turned from the light gets none of it, shadowed or not: no need to look.
+  float shadow = ndl > 0.0 ? ShadowFactor(n) : 1.0;
+  vec3 c = albedo.rgb * (ambient + u_lightColor * ndl * shadow);
   o_color = vec4(c, albedo.a);
 }
 )";

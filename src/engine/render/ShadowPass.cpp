@@ -32,20 +32,17 @@ void ScenePasses::ShadowPass() {
   for (const VoxelDraw& draw : frame.voxelDraws) {
     const VoxelBatchRenderer* vb = draw.renderer;
     if (!draw.inShadowMap) continue;
-    GpuVoxelBatch* gpu = resources.VoxelBatchFor(*vb);
+    const GpuVoxelBatch* gpu = resources.VoxelBatchFor(*vb);
     if (!gpu) continue;
     // Parts are closed, so what the light sees first is always a face turned towards it:
     // the faces turned away leave the map as it is and need not be rasterised.
     const Material& mat = vb->sharedMaterial() ? *vb->sharedMaterial() : DefaultMaterial();
     gl.Enable(GL_CULL_FACE, !mat.doubleSided);
-    gl.BindTexture(1, gpu->tableTexture);
     gl.UniformMatrix(shaders.shadowVoxel.Uniform("u_model"), vb->transform().localToWorldMatrix().data());
-    const VoxelIndexList& list = resources.BindDrawnList(*vb, *gpu, gpu->shadow, frame.drawnFaces.at(vb));
-    if (list.count == 0) continue;
-    resources.DrawList(*gpu, list);
+    resources.DrawVoxelList(*gpu, VoxelBatchDrawnLists::kShadow);
     ++stats.drawCalls;
     ++stats.shadowDrawCalls;
-    stats.shadowTriangles += CountTriangles(list.count, 1);
+    stats.shadowTriangles += CountTriangles(gpu->count, 1);
   }
   gl.Enable(GL_CULL_FACE, false);
   gl.Enable(GL_POLYGON_OFFSET_FILL, false);

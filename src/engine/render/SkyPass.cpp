@@ -5,10 +5,12 @@
 
 namespace engine {
 
-void ScenePasses::SkyPass(const Camera& cam) {
+void ScenePasses::SkyPass(const Camera& cam, bool behind) {
   Material* skyMat = frame.renderSettings->skybox.get();
   if (!skyMat || skyMat->shader != ShaderKind::Sky) return;
-  gl.Enable(GL_DEPTH_TEST, false);
+  // Behind what is drawn: on the far plane, where the depth test lets it through only where
+  // nothing was drawn, so those pixels are never shaded.
+  gl.Enable(GL_DEPTH_TEST, behind);
   gl.DepthMask(false);
   gl.Enable(GL_CULL_FACE, false);
   gl.UseProgram(shaders.sky.id());

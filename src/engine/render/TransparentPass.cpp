@@ -8,6 +8,17 @@ namespace engine {
 void ScenePasses::TransparentPass() {
   gl.BindArrayBuffer(resources.dynamicVbo);
   resources.Stream(GL_ARRAY_BUFFER, frame.dynamicData.data(), frame.dynamicData.size() * sizeof(float));
+  // The index buffer belongs to the dynamic vertex array.
+  gl.BindVertexArray(resources.dynamicVao);
+  const bool shortIndices = frame.dynamicIndicesShort;
+  const std::size_t indexBytes = shortIndices ? frame.dynamicShortIndices.size() * sizeof(std::uint16_t)
+                                              : frame.dynamicLongIndices.size() * sizeof(std::uint32_t);
+  resources.Stream(GL_ELEMENT_ARRAY_BUFFER,
+                   shortIndices ? static_cast<const void*>(frame.dynamicShortIndices.data())
+                                : static_cast<const void*>(frame.dynamicLongIndices.data()),
+                   indexBytes);
+  stats.dynamicVertexBytes += static_cast<int>(frame.dynamicData.size() * sizeof(float) + indexBytes);
+  const std::size_t indexSize = shortIndices ? sizeof(std::uint16_t) : sizeof(std::uint32_t);
 
   gl.Enable(GL_CULL_FACE, false);
   std::size_t instanceBase = 0;
@@ -43,9 +54,11 @@ void ScenePasses::TransparentPass() {
     bool outlinePass = d.mode == 2 && d.outlineOffset.x > 0;
     for (int pass = outlinePass ? 0 : 1; pass < 2; ++pass) {
       if (d.mode == 2) gl.Uniform(shaders.dynamic.Uniform("u_mode"), pass == 0 ? 2 : 3);
-      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(d.first), static_cast<GLsizei>(d.count));
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.indexCount),
+                     shortIndices ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                     reinterpret_cast<const void*>(d.firstIndex * indexSize));
       ++stats.drawCalls;
-      stats.triangles += static_cast<int>(d.count / 3);
+      stats.triangles += static_cast<int>(d.indexCount / 3);
     }
   }
   ApplyBlend(BlendMode::Opaque);

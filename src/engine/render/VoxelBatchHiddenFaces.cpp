@@ -119,7 +119,7 @@ void VoxelBatchHiddenFaces::Build(const VoxelBatchRenderer& batch) {
     key.fill(0x7FFFFFFF);
     for (std::size_t i = 0; i < corners.size(); ++i)
       for (int k = 0; k < 3; ++k) key[i * 3 + static_cast<std::size_t>(k)] = corners[i][static_cast<std::size_t>(k)];
-    faces_.push_back({static_cast<std::uint32_t>(t), count, part, -1});
+    faces_.push_back(Face{static_cast<std::uint32_t>(t), count, part, -1});
     found.push_back({key, normal});
     t += count;
   }
@@ -151,34 +151,26 @@ void VoxelBatchHiddenFaces::Build(const VoxelBatchRenderer& batch) {
 
 bool VoxelBatchHiddenFaces::Update(const VoxelBatchRenderer& batch) {
   const bool first = !updated_;
-  bool changed = first;
   updated_ = true;
+  changedParts_.clear();
+  changedContacts_.clear();
   const std::size_t parts = std::min(visible_.size(), static_cast<std::size_t>(batch.partCount()));
+  const float* transforms = batch.transforms().data();
   for (std::size_t p = 0; p < parts; ++p) {
     const int part = static_cast<int>(p);
     const char visible = batch.partVisible(part) ? 1 : 0;
-    changed |= visible != visible_[p];
+    if (first || visible != visible_[p]) changedParts_.push_back(part);
     visible_[p] = visible;
-    if (visible) moved_[p] = AffineProduct(batch.table().data() + p * VoxelBatchRenderer::kFloatsPerPart, addedInverse_[p]);
+    if (visible) moved_[p] = AffineProduct(transforms + p * VoxelBatchRenderer::kTransformFloats, addedInverse_[p]);
   }
   for (std::size_t c = 0; c < contacts_.size(); ++c) {
     const auto a = static_cast<std::size_t>(contacts_[c].a), b = static_cast<std::size_t>(contacts_[c].b);
     const float tolerance = covered_[c] || first ? kTogether : kBackTogether;
     const char covered = visible_[a] && visible_[b] && (a == b || Together(moved_[a], moved_[b], tolerance));
-    changed |= covered != covered_[c];
+    if (first || covered != covered_[c]) changedContacts_.push_back(static_cast<int>(c));
     covered_[c] = covered;
   }
-  return changed;
-}
-
-void VoxelBatchHiddenFaces::KeepDrawn(const std::vector<std::uint32_t>& all, std::vector<std::uint32_t>& drawn) const {
-  drawn.clear();
-  for (const Face& f : faces_) {
-    if (!visible_[static_cast<std::size_t>(f.part)]) continue;
-    if (f.contact >= 0 && covered_[static_cast<std::size_t>(f.contact)]) continue;
-    const auto first = all.begin() + static_cast<std::ptrdiff_t>(f.firstTriangle) * 3;
-    drawn.insert(drawn.end(), first, first + static_cast<std::ptrdiff_t>(f.triangles) * 3);
-  }
+  return first || !changedParts_.empty() || !changedContacts_.empty();
 }
 
 }  // namespace engine

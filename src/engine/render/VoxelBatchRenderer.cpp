@@ -21,10 +21,14 @@ int VoxelBatchRenderer::AddPart(const Mesh& mesh, const Matrix4x4& initialTransf
   }
   partBounds_.push_back(b);
   addedTransforms_.push_back(initialTransform);
-  table_.resize(table_.size() + kFloatsPerPart, 0.0f);
-  float* r = row(index);
-  r[12] = 1.0f;  // full hit points
-  r[15] = static_cast<float>(kFlagVisible);
+  transforms_.resize(transforms_.size() + kTransformFloats, 0.0f);
+  params_.resize(params_.size() + kParamFloats, 0.0f);
+  transformVersions_.push_back(0);
+  paramVersions_.push_back(0);
+  float* p = params(index);
+  p[0] = 1.0f;  // full hit points
+  p[3] = static_cast<float>(kFlagVisible);
+  ParamsChanged(index);
   SetPartTransform(index, initialTransform);
   return index;
 }
@@ -38,18 +42,18 @@ bool VoxelBatchRenderer::CheckPart(int part, const char* what) const {
 
 void VoxelBatchRenderer::SetPartTransform(int part, const Matrix4x4& m) {
   if (!CheckPart(part, "SetPartTransform")) return;
-  float* r = row(part);
+  float* r = transforms_.data() + static_cast<std::size_t>(part) * kTransformFloats;
   for (int i = 0; i < 3; ++i)
     for (int c = 0; c < 4; ++c) r[i * 4 + c] = m(i, c);
-  ++tableVersion_;
+  transformVersions_[static_cast<std::size_t>(part)] = ++tableVersion_;
 }
 
 void VoxelBatchRenderer::SetPartVisible(int part, bool visible) {
   if (!CheckPart(part, "SetPartVisible")) return;
-  int flags = static_cast<int>(row(part)[15]);
+  int flags = static_cast<int>(params(part)[3]);
   flags = visible ? (flags | kFlagVisible) : (flags & ~kFlagVisible);
-  row(part)[15] = static_cast<float>(flags);
-  ++tableVersion_;
+  params(part)[3] = static_cast<float>(flags);
+  ParamsChanged(part);
 }
 
 void VoxelBatchRenderer::SetPartFloat(int part, std::string_view name, float value) {
@@ -58,8 +62,8 @@ void VoxelBatchRenderer::SetPartFloat(int part, std::string_view name, float val
     Log::Warning("[VoxelBatchRenderer.SetPartFloat] unknown per-part property " + std::string(name));
     return;
   }
-  row(part)[12] = value;
-  ++tableVersion_;
+  params(part)[0] = value;
+  ParamsChanged(part);
 }
 
 void VoxelBatchRenderer::SetPartVector(int part, std::string_view name, Vector4 value) {
@@ -68,29 +72,29 @@ void VoxelBatchRenderer::SetPartVector(int part, std::string_view name, Vector4 
     Log::Warning("[VoxelBatchRenderer.SetPartVector] unknown per-part property " + std::string(name));
     return;
   }
-  float* r = row(part);
-  r[13] = value.x;
-  r[14] = value.y;
-  r[15] = static_cast<float>(static_cast<int>(r[15]) | kFlagVoxelUV);
-  ++tableVersion_;
+  float* p = params(part);
+  p[1] = value.x;
+  p[2] = value.y;
+  p[3] = static_cast<float>(static_cast<int>(p[3]) | kFlagVoxelUV);
+  ParamsChanged(part);
 }
 
 Matrix4x4 VoxelBatchRenderer::partTransform(int part) const {
   Matrix4x4 m;
   if (part < 0 || part >= partCount()) return m;
-  const float* r = row(part);
+  const float* r = transforms_.data() + static_cast<std::size_t>(part) * kTransformFloats;
   for (int i = 0; i < 3; ++i)
     for (int c = 0; c < 4; ++c) m(i, c) = r[i * 4 + c];
   return m;
 }
 
 bool VoxelBatchRenderer::partVisible(int part) const {
-  return part >= 0 && part < partCount() && (static_cast<int>(row(part)[15]) & kFlagVisible) != 0;
+  return part >= 0 && part < partCount() && (partFlags(part) & kFlagVisible) != 0;
 }
 
 float VoxelBatchRenderer::partFloat(int part, std::string_view name) const {
   if (part < 0 || part >= partCount() || name != "_HitPointRate") return 0.0f;
-  return row(part)[12];
+  return params(part)[0];
 }
 
 Bounds VoxelBatchRenderer::bounds() const {
@@ -104,7 +108,7 @@ Bounds VoxelBatchRenderer::bounds() const {
   bool any = false;
   for (int p = 0; p < partCount(); ++p) {
     if (!partVisible(p)) continue;
-    const float* r = row(p);
+    const float* r = transforms_.data() + static_cast<std::size_t>(p) * kTransformFloats;
     const Bounds& b = partBounds_[static_cast<std::size_t>(p)];
     for (int k = 0; k < 3; ++k) {
       const float* m = r + k * 4;
