@@ -101,6 +101,9 @@ class DestructibleVoxelParts : public engine::Component {
   // Whether the part is drawn (a broken piece hides some time after it fell, or when it joined).
   bool IsVisible() const { return _visible; }
   bool IsAdsorbing() const { return _adsorptionMoveTimer != nullptr; }
+  // Loose debris that fell below the kill height and was taken out of the world (no body, no
+  // collider, not drawn); it never comes back.
+  bool HasLeftWorld() const { return _leftWorld; }
 
   void Awake() override;
   void Update() override;
@@ -109,6 +112,8 @@ class DestructibleVoxelParts : public engine::Component {
  private:
   void UpdateDamageView(float overrideRate);
   void EnabledPhysics(bool on);
+  bool WaitsForAdsorption() const;
+  void LeaveWorldWhenFallenOff();
   void SetVisible(bool visible);
   void OnDestructedNearestParts(DestructibleVoxelParts* destructedNearestParts, const DamageData* damageData);
   void AdsorptionMoveStep(ActiveRagdoll::ActiveRagdollJoint* targetJoint, float rate);
@@ -143,6 +148,7 @@ class DestructibleVoxelParts : public engine::Component {
   engine::Ref<engine::TrailRenderer> _trailRenderer;
   engine::Ref<engine::Rigidbody> _rigidbody;
   bool _visible = true;
+  bool _leftWorld = false;
   struct NeighborSubscription {
     engine::Ref<DestructibleVoxelParts> neighbor;
     engine::Event<DestructibleVoxelParts*, const DamageData*>::Token token = 0;
