@@ -5,12 +5,12 @@
 //
 // The moment is chosen by rule, once per run: the first physics step from twenty seconds on after
 // which the next window of steps breaks no block, neither with the duel playing on nor with the
-// world stepped alone, and before which no block broke for a second. A block breaking inside the
-// window is work the copy, which runs no game code, never does; the quiet second keeps the moment
-// out of a burst, whose pieces ignore each other for a while after it. At such a moment both sides
-// step the same scene, the fight as it mostly is. moment_s says which moment it was,
-// window_parts_broken that the window stayed quiet (0; the stage variant may break some, and says
-// how many).
+// world stepped alone. A block breaking inside the window is work the copy, which runs no game
+// code, never does; at a quiet moment both sides step the same scene. moment_s says which moment
+// it was, window_parts_broken that the window stayed quiet (0; the stage variant may break some,
+// and says how many). (A quiet second before the window as well puts the moment after the
+// fighters' deaths, 34 s in, where the played duel absorbs two thirds of the debris within the
+// window.)
 //
 // EngineStep plays the duel on from that moment (the game's logic untimed) and times each
 // physics step. PlainBulletStep copies the engine's two Bullet worlds at that moment object by
@@ -87,8 +87,6 @@ constexpr int kWindowSteps = 25;
 // fighters' bones) up to a minute.
 constexpr std::size_t kEarliestMomentStep = 20 * 50;
 constexpr std::size_t kLatestMomentStep = 60 * 50;
-// Steps before the window in which no block may have broken either.
-constexpr std::size_t kQuietStepsBefore = 50;
 // Quiet windows of the played duel, tried in turn with the world stepped alone.
 constexpr int kMomentTries = 12;
 // Steps between placing the gimmicks and the window: their bodies, colliders and first pairs
@@ -177,7 +175,7 @@ const Moment& TheMoment() {
     }
     int tries = 0;
     for (std::size_t s = kEarliestMomentStep; s <= kLatestMomentStep && tries < kMomentTries; ++s) {
-      if (brokenAt[s + kWindowSteps] != brokenAt[s - kQuietStepsBefore]) continue;
+      if (brokenAt[s + kWindowSteps] != brokenAt[s]) continue;
       ++tries;
       if (!BreaksWhenSteppedAlone(s, m.error)) {
         if (m.error.empty()) m.step = s;
