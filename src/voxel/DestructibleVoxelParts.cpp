@@ -67,6 +67,7 @@ void DestructibleVoxelParts::Initialize(DestructibleVoxelMesh* voxelMesh, Destru
   ConvertColliderToBoxCollider();
 
   _autoHiddenDurationWhenDestructed = a.AutoHiddenDurationWhenDestructed;
+  _debrisKillHeight = a.DebrisKillHeight;
   _checkableSameLineDuration = a.CheckableSameLineDuration;
   _currentNeighborPartsCount = static_cast<float>(_neighborPartsList.size());
   _currentNeighborBottomPartsCount = static_cast<float>(_neighborBottomPartsList.size());
@@ -251,9 +252,7 @@ void DestructibleVoxelParts::LeaveWorldWhenFallenOff() {
   // fighter stays until it flies or is given up; after that nothing calls debris back.
   engine::Rigidbody* body = _rigidbody.Get();
   if (!body || WaitsForAdsorption()) return;
-  const float killHeight = _destructibleVoxelPartsAttributes ? _destructibleVoxelPartsAttributes->DebrisKillHeight
-                                                             : DestructibleVoxelPartsAttributes{}.DebrisKillHeight;
-  if (transform().position().y >= killHeight) return;
+  if (transform().position().y >= _debrisKillHeight) return;
   scene().DestroyImmediate(*body);
   _rigidbody.Reset();
   if (engine::Collider* c = _collider.Get()) c->SetEnabled(false);

@@ -35,7 +35,8 @@ struct DestructibleVoxelPartsAttributes;
 
 // One rigid clump of voxels with its own collider and hit points. Alive it rides on its bone
 // with a trigger collider and no physics; with no hit points left it breaks off as debris with
-// a rigid body; debris may later fly into a fighter and join its body.
+// a rigid body; debris may later fly into a fighter and join its body, or, fallen far below the
+// floors, leave the world.
 class DestructibleVoxelParts : public engine::Component {
  public:
   using PartEvent = engine::Event<DestructibleVoxelParts*, const DamageData*>;
@@ -140,6 +141,7 @@ class DestructibleVoxelParts : public engine::Component {
   std::shared_ptr<Utilities::Timer> _adsorptionIntervalTimer;
   std::shared_ptr<Utilities::Timer> _adsorptionMoveTimer;
   float _autoHiddenDurationWhenDestructed = 4.0f;
+  float _debrisKillHeight = -50.0f;  // kept: debris may outlive the body whose attributes it had
   float _currentNeighborPartsCount = 0.0f;
   float _currentNeighborBottomPartsCount = 0.0f;
   bool _hasNeighborBottomParts = false;
