@@ -1,6 +1,16 @@
-// One 0.02 s physics step of the four-fighter duel (seed 1, twenty seconds in: blocks break off
-// and fly between the fighters), through our physics module and through plain Bullet holding the same
-// bodies, shapes, joints and trigger-world objects, in the same run.
+// One 0.02 s physics step of the four-fighter duel (seed 1, a moment at least twenty seconds in,
+// when blocks have begun to break off and fly between the fighters), through our physics module
+// and through plain Bullet holding the same bodies, shapes, joints and trigger-world objects, in
+// the same run.
+//
+// The moment is chosen by rule, once per run: the first physics step from twenty seconds on after
+// which the next window of steps breaks no block, neither with the duel playing on nor with the
+// world stepped alone. A block breaking inside the window is work the copy, which runs no game
+// code, never does; at a quiet moment both sides step the same scene. moment_s says which moment
+// it was, window_parts_broken that the window stayed quiet (0; the stage variant may break some,
+// and says how many). (A quiet second before the window as well puts the moment after the
+// fighters' deaths, 34 s in, where the played duel absorbs two thirds of the debris within the
+// window.)
 //
 // EngineStep plays the duel on from that moment (the game's logic untimed) and times each
 // physics step. PlainBulletStep copies the engine's two Bullet worlds at that moment object by
@@ -13,9 +23,10 @@
 // the module answers box and sphere pairs with a plain overlap test. The copy holds its joints' last targets and gets
 // no game forces, so read the counters at the end of the window (bodies, awake bodies, broadphase pairs of both worlds)
 // to see that the two scenes stayed alike, and read the ratio of the two times, not the milliseconds.
+// allocations_per_step counts the heap allocations made inside the timed steps.
 //
 // EngineStep/stage:1 is the same moment with every stage gimmick placed in the ring at that
-// moment (the twenty seconds before are the stage-less duel, so both variants start from the same
+// moment (the fight before it is the stage-less duel, so both variants start from the same
 // fight): the difference between stage:1 and stage:0 is what the gimmicks cost a step. The window
 // starts a few steps after they arrive; window_parts_broken counts the blocks they (and the
 // fighters) broke off during the window, so a difference that comes with debris shows as such.
@@ -25,6 +36,9 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -40,22 +54,68 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
+// Heap allocations of the whole program, ours through operator new and Bullet's through its
+// allocator hook; the timed steps read the count before and after.
+namespace {
+std::atomic<std::uint64_t> gAllocations{0};
+void* CountedMalloc(std::size_t n) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(n);
+}
+}  // namespace
+
+void* operator new(std::size_t n) {
+  if (void* p = CountedMalloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+// The replaced operator new takes its memory from malloc, so free is the matching release.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
 namespace {
 
 using engine::PhysicsWorld;
 
 // Steps measured from the moment, per repetition (each repetition plays the duel up to the
 // moment again, so every repetition measures the same stretch of the fight).
-// A short window: the duel plays on (pieces fly to the fighters, new blocks break off), the copy
-// does not.
+// A short window: the duel plays on (pieces fly to the fighters), the copy does not.
 constexpr int kWindowSteps = 25;
-// Twenty seconds in, when blocks have begun to break off and fly between the fighters (earlier
-// the world holds little more than the fighters' bones); the start and end counters say what
-// the window held.
-constexpr int kMomentFrames = 20 * 60;
+// The moment is looked for from twenty seconds in (earlier the world holds little more than the
+// fighters' bones) up to a minute.
+constexpr std::size_t kEarliestMomentStep = 20 * 50;
+constexpr std::size_t kLatestMomentStep = 60 * 50;
+// Quiet windows of the played duel, tried in turn with the world stepped alone.
+constexpr int kMomentTries = 12;
 // Steps between placing the gimmicks and the window: their bodies, colliders and first pairs
 // come in there.
 constexpr int kStageSettleSteps = 5;
+
+// The allocations made between Begin and End, summed over the timed steps.
+struct AllocationCount {
+  std::uint64_t total = 0, begun = 0;
+  AllocationCount() { btAlignedAllocSetCustom(&CountedMalloc, &std::free); }
+  void Begin() { begun = gAllocations.load(std::memory_order_relaxed); }
+  void End() { total += gAllocations.load(std::memory_order_relaxed) - begun; }
+  void Report(benchmark::State& state) const {
+    state.counters["allocations_per_step"] =
+        state.iterations() ? static_cast<double>(total) / static_cast<double>(state.iterations()) : 0.0;
+  }
+};
+
+// Plays the duel's frames until `steps` physics steps have run.
+void PlayToStep(Bench::DuelPlay& play, std::size_t steps) {
+  while (play.clock->steps.size() < steps) play.loop->RunFrame(Bench::DuelPlay::kFrameSeconds);
+}
+
+struct Moment {
+  std::size_t step = 0;  // physics steps run before the window
+  std::string error;
+};
+
+const Moment& TheMoment();
 
 // The duel up to the moment, with its physics world.
 struct DuelAtTheMoment {
@@ -63,29 +123,71 @@ struct DuelAtTheMoment {
   Bench::DuelPlay play;
   PhysicsWorld* world = nullptr;
 
-  // With `stage`, every gimmick is placed in the ring at the moment.
+  // At the run's quiet moment; with `stage`, every gimmick is placed in the ring at the moment.
   bool Start(benchmark::State& state, bool stage = false) {
-    std::string error;
-    if (!play.Build(scene, error)) {
+    const Moment& moment = TheMoment();
+    std::string error = moment.error;
+    if (!error.empty() || !Start(moment.step, stage, error)) {
       state.SkipWithError(error.c_str());
       return false;
     }
-    for (int i = 0; i < kMomentFrames; ++i) play.loop->RunFrame(Bench::DuelPlay::kFrameSeconds);
+    state.counters["moment_s"] = static_cast<double>(moment.step) * engine::Time::kFixedDeltaTime;
+    return true;
+  }
+
+  bool Start(std::size_t step, bool stage, std::string& error) {
+    if (!play.Build(scene, error)) return false;
+    PlayToStep(play, step);
     if (stage) {
       const float middle = Sandboxes::DuelRingMiddle(Bench::DuelPlay::kOpponents);
-      if (!Sandboxes::PlaceStageGimmicks(scene, "all", middle, error)) {
-        state.SkipWithError(error.c_str());
-        return false;
-      }
-      const std::size_t placedAt = play.clock->steps.size();
-      while (play.clock->steps.size() < placedAt + kStageSettleSteps)
-        play.loop->RunFrame(Bench::DuelPlay::kFrameSeconds);
+      if (!Sandboxes::PlaceStageGimmicks(scene, "all", middle, error)) return false;
+      PlayToStep(play, play.clock->steps.size() + kStageSettleSteps);
     }
     world = scene.GetSystem<PhysicsWorld>();
-    if (!world) state.SkipWithError("the duel has no physics world");
+    if (!world) error = "the duel has no physics world";
     return world != nullptr;
   }
 };
+
+// Whether the world stepped alone for a window from `step` breaks a block.
+bool BreaksWhenSteppedAlone(std::size_t step, std::string& error) {
+  DuelAtTheMoment duel;
+  if (!duel.Start(step, false, error)) return false;
+  const int before = duel.play.referee->Tally().PartsBroken();
+  for (int i = 0; i < kWindowSteps; ++i) duel.world->FixedStep();
+  return duel.play.referee->Tally().PartsBroken() != before;
+}
+
+const Moment& TheMoment() {
+  static const Moment moment = [] {
+    Moment m;
+    // One play-through: the blocks broken by the end of the frame in which each step ran.
+    std::vector<int> brokenAt{0};
+    {
+      engine::Scene scene;
+      Bench::DuelPlay play;
+      if (!play.Build(scene, m.error)) return m;
+      while (brokenAt.size() <= kLatestMomentStep + kWindowSteps) {
+        const std::size_t before = play.clock->steps.size();
+        play.loop->RunFrame(Bench::DuelPlay::kFrameSeconds);
+        if (play.clock->steps.size() != before) brokenAt.push_back(play.referee->Tally().PartsBroken());
+      }
+    }
+    int tries = 0;
+    for (std::size_t s = kEarliestMomentStep; s <= kLatestMomentStep && tries < kMomentTries; ++s) {
+      if (brokenAt[s + kWindowSteps] != brokenAt[s]) continue;
+      ++tries;
+      if (!BreaksWhenSteppedAlone(s, m.error)) {
+        if (m.error.empty()) m.step = s;
+        return m;
+      }
+      s += kWindowSteps - 1;  // the next try starts after this window
+    }
+    m.error = "no quiet moment in the duel between 20 and 60 s";
+    return m;
+  }();
+  return moment;
+}
 
 int AwakeBodies(const btCollisionWorld& world) {
   int awake = 0;
@@ -126,11 +228,15 @@ void BM_EngineStep(benchmark::State& state) {
   const int brokenBefore = duel.play.referee->Tally().PartsBroken();
   Bench::StepClock& clock = *duel.play.clock;
   bool timing = false;
+  AllocationCount allocations;
   clock.onStart = [&] {
-    if (timing) state.ResumeTiming();
+    if (!timing) return;
+    state.ResumeTiming();
+    allocations.Begin();
   };
   clock.onEnd = [&] {
     if (!timing) return;
+    allocations.End();
     state.PauseTiming();
     timing = false;
   };
@@ -143,9 +249,14 @@ void BM_EngineStep(benchmark::State& state) {
       state.ResumeTiming();
     }
   } else {
-    for (auto _ : state) duel.world->FixedStep();
+    for (auto _ : state) {
+      allocations.Begin();
+      duel.world->FixedStep();
+      allocations.End();
+    }
   }
   ReportWorlds(state, duel.world->bulletDynamics(), duel.world->bulletTriggers(), "end");
+  allocations.Report(state);
   state.counters["window_parts_broken"] = duel.play.referee->Tally().PartsBroken() - brokenBefore;
 }
 
@@ -458,7 +569,14 @@ void BM_PlainBulletStep(benchmark::State& state) {
     replica = std::make_unique<PlainReplica>(*duel.world);
   }
   ReportWorlds(state, replica->world, replica->triggers, "start");
-  for (auto _ : state) replica->Step();
+  state.counters["moment_s"] = static_cast<double>(TheMoment().step) * engine::Time::kFixedDeltaTime;
+  AllocationCount allocations;
+  for (auto _ : state) {
+    allocations.Begin();
+    replica->Step();
+    allocations.End();
+  }
+  allocations.Report(state);
   benchmark::DoNotOptimize(replica->events);
   benchmark::DoNotOptimize(replica->breakChecks);
   ReportWorlds(state, replica->world, replica->triggers, "end");

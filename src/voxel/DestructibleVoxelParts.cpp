@@ -67,6 +67,7 @@ void DestructibleVoxelParts::Initialize(DestructibleVoxelMesh* voxelMesh, Destru
   ConvertColliderToBoxCollider();
 
   _autoHiddenDurationWhenDestructed = a.AutoHiddenDurationWhenDestructed;
+  _debrisKillHeight = a.DebrisKillHeight;
   _checkableSameLineDuration = a.CheckableSameLineDuration;
   _currentNeighborPartsCount = static_cast<float>(_neighborPartsList.size());
   _currentNeighborBottomPartsCount = static_cast<float>(_neighborBottomPartsList.size());
@@ -238,6 +239,27 @@ void DestructibleVoxelParts::Update() {
   tick(_autoHiddenTimer);
   tick(_autoDestructTimerWhenEmptyNearestParts);
   tick(_adsorptionMoveTimer);
+  LeaveWorldWhenFallenOff();
+}
+
+bool DestructibleVoxelParts::WaitsForAdsorption() const {
+  return _adsorptionIntervalTimer && _adsorptionIntervalTimer->IsStarted() && !_adsorptionIntervalTimer->IsCompleted();
+}
+
+void DestructibleVoxelParts::LeaveWorldWhenFallenOff() {
+  // Only loose debris has a body (a living or joined part rides on its bone without one, a
+  // flying piece moves without one). A piece the level's pool still means to send into a
+  // fighter stays until it flies or is given up; after that nothing calls debris back.
+  engine::Rigidbody* body = _rigidbody.Get();
+  if (!body || WaitsForAdsorption()) return;
+  if (transform().position().y >= _debrisKillHeight) return;
+  scene().DestroyImmediate(*body);
+  _rigidbody.Reset();
+  if (engine::Collider* c = _collider.Get()) c->SetEnabled(false);
+  SetVisible(false);
+  if (TrailRenderer* trail = _trailRenderer.Get()) trail->SetEnabled(false);
+  _autoHiddenTimer.reset();
+  _leftWorld = true;
 }
 
 void DestructibleVoxelParts::OnDestructedNearestParts(DestructibleVoxelParts* broken, const DamageData* d) {

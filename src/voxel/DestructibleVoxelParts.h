@@ -35,7 +35,8 @@ struct DestructibleVoxelPartsAttributes;
 
 // One rigid clump of voxels with its own collider and hit points. Alive it rides on its bone
 // with a trigger collider and no physics; with no hit points left it breaks off as debris with
-// a rigid body; debris may later fly into a fighter and join its body.
+// a rigid body; debris may later fly into a fighter and join its body, or, fallen far below the
+// floors, leave the world.
 class DestructibleVoxelParts : public engine::Component {
  public:
   using PartEvent = engine::Event<DestructibleVoxelParts*, const DamageData*>;
@@ -101,6 +102,9 @@ class DestructibleVoxelParts : public engine::Component {
   // Whether the part is drawn (a broken piece hides some time after it fell, or when it joined).
   bool IsVisible() const { return _visible; }
   bool IsAdsorbing() const { return _adsorptionMoveTimer != nullptr; }
+  // Loose debris that fell below the kill height and was taken out of the world (no body, no
+  // collider, not drawn); it never comes back.
+  bool HasLeftWorld() const { return _leftWorld; }
 
   void Awake() override;
   void Update() override;
@@ -109,6 +113,8 @@ class DestructibleVoxelParts : public engine::Component {
  private:
   void UpdateDamageView(float overrideRate);
   void EnabledPhysics(bool on);
+  bool WaitsForAdsorption() const;
+  void LeaveWorldWhenFallenOff();
   void SetVisible(bool visible);
   void OnDestructedNearestParts(DestructibleVoxelParts* destructedNearestParts, const DamageData* damageData);
   void AdsorptionMoveStep(ActiveRagdoll::ActiveRagdollJoint* targetJoint, float rate);
@@ -135,6 +141,7 @@ class DestructibleVoxelParts : public engine::Component {
   std::shared_ptr<Utilities::Timer> _adsorptionIntervalTimer;
   std::shared_ptr<Utilities::Timer> _adsorptionMoveTimer;
   float _autoHiddenDurationWhenDestructed = 4.0f;
+  float _debrisKillHeight = -50.0f;  // kept: debris may outlive the body whose attributes it had
   float _currentNeighborPartsCount = 0.0f;
   float _currentNeighborBottomPartsCount = 0.0f;
   bool _hasNeighborBottomParts = false;
@@ -143,6 +150,7 @@ class DestructibleVoxelParts : public engine::Component {
   engine::Ref<engine::TrailRenderer> _trailRenderer;
   engine::Ref<engine::Rigidbody> _rigidbody;
   bool _visible = true;
+  bool _leftWorld = false;
   struct NeighborSubscription {
     engine::Ref<DestructibleVoxelParts> neighbor;
     engine::Event<DestructibleVoxelParts*, const DamageData*>::Token token = 0;

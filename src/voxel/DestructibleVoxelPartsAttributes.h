@@ -20,6 +20,9 @@ struct DestructibleVoxelPartsAttributes {
   float HitPoint = 100.0f;
   bool EnabledAutoHiddenWhenDestructed = true;
   float AutoHiddenDurationWhenDestructed = 4.0f;
+  // Loose debris below this world height (m) leaves the world: the arenas' floors top out at 0 and
+  // no camera, at most 28 m away with a 44 degree view, frames anything this far down.
+  float DebrisKillHeight = -50.0f;
   float CheckableSameLineDuration = 1.0f;
   bool EnabledAutoDestructWhenEmptyNearestParts = true;
   float AutoDestructRateEmptyNearestParts = 0.0f;

@@ -96,6 +96,7 @@ void RegisterVoxelTypes() {
       .Field("HitPoint", &PA::HitPoint)
       .Field("EnabledAutoHiddenWhenDestructed", &PA::EnabledAutoHiddenWhenDestructed)
       .Field("AutoHiddenDurationWhenDestructed", &PA::AutoHiddenDurationWhenDestructed)
+      .Field("DebrisKillHeight", &PA::DebrisKillHeight)
       .Field("CheckableSameLineDuration", &PA::CheckableSameLineDuration)
       .Field("EnabledAutoDestructWhenEmptyNearestParts", &PA::EnabledAutoDestructWhenEmptyNearestParts)
       .Field("AutoDestructRateEmptyNearestParts", &PA::AutoDestructRateEmptyNearestParts)

@@ -1,7 +1,9 @@
-// Hit points, the damage view, breaking off, neighbour falls and the same-line rule of one part.
+// Hit points, the damage view, breaking off, neighbour falls, the same-line rule of one part and
+// debris leaving the world below the kill height.
 #include <optional>
 
 #include "VoxelTestScene.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/VoxelBatchRenderer.h"
 #include "voxel/DestructibleVoxelMeshAttributesBase.h"
@@ -195,12 +197,55 @@ TEST_F(VoxelTestScene, DebrisHidesAfterItsDelayAndTheBatchSkipsIt) {
   part._batchRenderer = &batch;
   part._batchPartIndex = batch.AddPart(*box, Matrix4x4::identity());
   mesh.Initialize(nullptr, nullptr);
+  GameObject& floor = scene_.CreateGameObject("Floor");  // so it lies in view, above the kill height
+  floor.transform().SetPosition({0, -1, 0});
+  floor.AddComponent<BoxCollider>().SetSize({10, 1, 10});
   part.Destruct(nullptr);
   StepSeconds(3.9f);
   EXPECT_TRUE(batch.partVisible(0));
   StepSeconds(0.2f);
   EXPECT_FALSE(part.IsVisible());
   EXPECT_FALSE(batch.partVisible(0));
+}
+
+TEST_F(VoxelTestScene, DebrisBelowTheKillHeightLeavesTheWorldUnlessItMayStillFlyIntoAFighter) {
+  DestructibleVoxelPartsAttributes attributes;
+  attributes.DebrisKillHeight = -1.0f;
+  attributes.EnabledAdsorption = true;
+  attributes.AdsorptionMinInterval = attributes.AdsorptionMaxInterval = 10.0f;
+  std::vector<DestructibleVoxelParts*> parts;
+  MakeProp({1, 1, 1}, parts, attributes);
+  DestructibleVoxelParts& loose = *parts[0];
+  DestructibleVoxelParts& waiting = *parts[1];
+  DestructibleVoxelParts& living = *parts[2];
+  loose.transform().SetPosition({0, 0, 0});
+  waiting.transform().SetPosition({1, 0, 0});
+  living.transform().SetPosition({2, -5, 0});  // a block still on its body, however low, stays
+  loose.Destruct(nullptr);
+  waiting.Destruct(nullptr);
+  waiting.StartBeginAdsorptionIntervalTimer();  // the pool means to send it into a fighter
+  const PhysicsWorld& world = *scene_.GetSystem<PhysicsWorld>();
+  EXPECT_EQ(world.bodyCount(), 2);
+
+  StepSeconds(1.0f);  // both fall past -1 m (no floor)
+  EXPECT_TRUE(loose.HasLeftWorld());
+  EXPECT_EQ(loose.Rigidbody(), nullptr);
+  EXPECT_FALSE(loose.Collider()->enabled());
+  EXPECT_FALSE(loose.IsVisible());
+  EXPECT_LT(waiting.transform().position().y, -1.0f);
+  EXPECT_FALSE(waiting.HasLeftWorld());
+  EXPECT_NE(waiting.Rigidbody(), nullptr);
+  EXPECT_FALSE(living.HasLeftWorld());
+  EXPECT_TRUE(living.Collider()->enabled());
+  EXPECT_EQ(world.bodyCount(), 1);
+
+  // Given up by the pool (its target died), nothing calls it back any more.
+  waiting.StopBeginAdsorptionIntervalTimer();
+  Step();
+  EXPECT_TRUE(waiting.HasLeftWorld());
+  EXPECT_EQ(world.bodyCount(), 0);
+  StepSeconds(0.5f);
+  EXPECT_FALSE(living.HasLeftWorld());
 }
 
 }  // namespace VoxelTest

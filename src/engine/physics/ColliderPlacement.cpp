@@ -324,15 +324,18 @@ void Backend::SyncColliders(WorldState& w) {
     for (auto& c : w.colliders)
       if (c->object->layer() != c->layer) MarkDirty(w, *c);
   }
-  std::vector<ColliderRecord*> todo;
+  // The lists are taken into storage kept from the last sync (emptied, so marks made while
+  // syncing land in the world's lists for the next one), so a step allocates nothing here.
+  std::vector<ColliderRecord*>& todo = w.syncTodo;
   todo.swap(w.dirtyColliders);
-  std::vector<Transform*> moved;
+  std::vector<Transform*>& moved = w.syncMoved;
   moved.swap(w.movedTransforms);
   std::sort(moved.begin(), moved.end());
   moved.erase(std::unique(moved.begin(), moved.end()), moved.end());
   for (Transform* t : moved) {
     bool needed = false;
-    for (Collider* collider : t->gameObject().GetComponentsInChildren<Collider>(true)) {
+    t->gameObject().GetComponentsInChildren<Collider>(w.syncFound, true);
+    for (Collider* collider : w.syncFound) {
       ColliderRecord* c = PhysicsWorld::RecordOf(*collider);
       if (!c || !MovedBy(*c, *t)) continue;
       needed = true;
@@ -377,6 +380,8 @@ void Backend::SyncColliders(WorldState& w) {
     }
     if (c.dirty) Reattach(w, c);
   }
+  todo.clear();
+  moved.clear();
   for (ShapeGroup* g : w.movedGroups) {
     g->moved = false;
     g->compound.recalculateLocalAabb();

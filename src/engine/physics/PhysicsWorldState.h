@@ -233,6 +233,10 @@ struct WorldState final : TransformObserver {
   std::unordered_set<Transform*> watched;
   std::vector<Transform*> movedTransforms;      // since the last sync, repeats allowed
   std::vector<ColliderRecord*> dirtyColliders;  // to be attached again at the next sync
+  // SyncColliders' working lists, kept between steps for their storage.
+  std::vector<ColliderRecord*> syncTodo;
+  std::vector<Transform*> syncMoved;
+  std::vector<Collider*> syncFound;
   std::vector<ShapeGroup*> awakeGroups;
   // Shapes of removed or rebuilt colliders, kept until no Bullet shape refers to them.
   std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;
