@@ -150,6 +150,7 @@ void ReportFrames(benchmark::State& state, const std::vector<FrameSample>& frame
   Percentiles wl = Summarise(wall);
   state.counters["frame_wall_median_ms"] = wl.median;
   state.counters["frame_wall_p95_ms"] = wl.p95;
+  state.counters["frame_wall_worst_ms"] = wl.worst;
   Percentiles t = Summarise(total);
   state.counters["frame_median_ms"] = t.median;
   state.counters["frame_p95_ms"] = t.p95;

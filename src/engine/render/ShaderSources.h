@@ -141,10 +141,18 @@ float ShadowFactor(vec3 n) {
   if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
   float slope = clamp(1.0 - abs(dot(n, u_lightDir)), 0.0, 1.0);
   float ref = p.z - u_shadowBias * (1.0 + 3.0 * slope);
-  float lit = 0.0;
-  for (int y = -1; y <= 1; ++y)
-    for (int x = -1; x <= 1; ++x)
-      lit += texture(u_shadowMap, vec3(p.xy + vec2(x, y) * u_shadowTexel, ref));
+  // A 3 x 3 box of filtered lookups one texel apart, as four filtered lookups: along each axis
+  // the nine weigh the four texels from t - 1 on (t the first texel of the middle lookup, f
+  // its filter fraction) 1 - f, 1, 1, f, which two lookups give exactly: one between t - 1 and
+  // t weighted 2 - f, one between t + 1 and t + 2 weighted 1 + f.
+  vec2 texels = p.xy / u_shadowTexel - 0.5;
+  vec2 t = floor(texels), f = texels - t;
+  vec2 w0 = 2.0 - f, w1 = 1.0 + f;
+  vec2 at0 = (t - 0.5 + 1.0 / w0) * u_shadowTexel, at1 = (t + 1.5 + f / w1) * u_shadowTexel;
+  float lit = w0.x * w0.y * texture(u_shadowMap, vec3(at0.x, at0.y, ref)) +
+              w1.x * w0.y * texture(u_shadowMap, vec3(at1.x, at0.y, ref)) +
+              w0.x * w1.y * texture(u_shadowMap, vec3(at0.x, at1.y, ref)) +
+              w1.x * w1.y * texture(u_shadowMap, vec3(at1.x, at1.y, ref));
   return mix(1.0, lit / 9.0, u_shadowStrength);
 }
 
