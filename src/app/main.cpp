@@ -70,6 +70,7 @@ bool ReachedEnd(const engine::CommandLine& cl, const engine::FrameLoop& loop) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto runStart = std::chrono::steady_clock::now();
   engine::StopSignal::Install();
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
@@ -190,7 +191,8 @@ int main(int argc, char** argv) {
     }
     loop.RunFrame(dt);
     if (cl.statsEvery && loop.unscaledElapsed() + 1e-9 >= nextStats) {
-      engine::Log::Info(engine::RunStatsLine(scene, loop.unscaledElapsed()));
+      const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart).count();
+      engine::Log::Info(engine::RunStatsLine(scene, loop.unscaledElapsed(), wall));
       nextStats += *cl.statsEvery;
     }
     if (capture && (capture->failed() || (capture->finished() && !cl.frames && !cl.seconds))) break;

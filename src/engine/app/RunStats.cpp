@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <fstream>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/core/Component.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -20,12 +24,21 @@ long long ResidentKilobytes() {
   return 0;
 }
 
-std::string RunStatsLine(const Scene& scene, double seconds) {
+long long HeapInUseKilobytes() {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<long long>((info.uordblks + info.hblkhd) / 1024);
+#else
+  return 0;
+#endif
+}
+
+std::string RunStatsLine(const Scene& scene, double seconds, double wallSeconds) {
   const PhysicsWorld* physics = scene.GetSystem<PhysicsWorld>();
   const SequenceRunner* sequences = scene.GetSystem<SequenceRunner>();
   char line[256];
-  std::snprintf(line, sizeof line, "[RunStats] t=%.1f rss_kb=%lld objects=%zu components=%zu bodies=%d sequences=%zu", seconds,
-                ResidentKilobytes(), scene.objectCount(), scene.FindObjectsOfType<Component>(true).size(),
+  std::snprintf(line, sizeof line, "[RunStats] t=%.1f wall=%.1f rss_kb=%lld heap_kb=%lld objects=%zu components=%zu bodies=%d sequences=%zu",
+                seconds, wallSeconds, ResidentKilobytes(), HeapInUseKilobytes(), scene.objectCount(), scene.FindObjectsOfType<Component>(true).size(),
                 physics ? physics->bodyCount() : 0, sequences ? sequences->runningCount() : std::size_t{0});
   return line;
 }

@@ -16,11 +16,6 @@
 #include "engine/render/SceneRenderer.h"
 #include "game/fighters/FacialExpressionController.h"
 
-// Mesa's software driver keeps a few allocations until exit; they are not ours to free.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:swrast_dri.so\nleak:libLLVM\nleak:libEGL_mesa.so\nleak:libgallium\nleak:libglapi.so\n";
-}
-
 namespace {
 
 using namespace engine;

@@ -214,9 +214,12 @@ TEST(CommandLine, StatsEveryPrintsTheRunsFigures) {
   for (std::size_t at = run.output.find("[RunStats] t="); at != std::string::npos; at = run.output.find("[RunStats] t=", at + 1)) {
     ++lines;
     const std::string line = run.output.substr(at, run.output.find('\n', at) - at);
-    for (const char* figure : {" rss_kb=", " objects=", " components=", " bodies=", " sequences="})
+    for (const char* figure : {" wall=", " rss_kb=", " heap_kb=", " objects=", " components=", " bodies=", " sequences="})
       EXPECT_NE(line.find(figure), std::string::npos) << line;
     EXPECT_EQ(line.find(" rss_kb=0 "), std::string::npos) << line;
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's allocator keeps its own books, which malloc's figures do not see
+    EXPECT_EQ(line.find(" heap_kb=0 "), std::string::npos) << line;
+#endif
   }
   EXPECT_EQ(lines, 4) << run.output;
 }
