@@ -72,7 +72,6 @@ class Component : public Object {
   // to do in some state sets it, and clears it as soon as there is work again: the walk then calls
   // Update in its usual place, in this very frame when the walk has not passed that place yet.
   void SetUpdateIdle(bool idle);
-  bool updateIdle() const { return updateIdle_; }
 
  public:
   // True when the component's class overrides OnTriggerEnter or OnTriggerExit; the physics
