@@ -224,6 +224,7 @@ void DestructibleVoxelParts::Destruct(const DamageData* d) {
     });
     _autoHiddenTimer->Start();
   }
+  RefreshUpdateIdle();
   OnDestructed.Invoke(this, d);
 }
 
@@ -240,6 +241,17 @@ void DestructibleVoxelParts::Update() {
   tick(_autoDestructTimerWhenEmptyNearestParts);
   tick(_adsorptionMoveTimer);
   LeaveWorldWhenFallenOff();
+  RefreshUpdateIdle();
+}
+
+void DestructibleVoxelParts::RefreshUpdateIdle() {
+  // The same tests Update makes before it touches anything.
+  auto running = [](const std::shared_ptr<Utilities::Timer>& timer) {
+    return timer && timer->IsStarted() && !timer->IsCompleted();
+  };
+  SetUpdateIdle(!running(_checkSameLineTimer) && !running(_autoHiddenTimer) &&
+                !running(_autoDestructTimerWhenEmptyNearestParts) && !running(_adsorptionMoveTimer) &&
+                !_rigidbody.Get());
 }
 
 bool DestructibleVoxelParts::WaitsForAdsorption() const {
@@ -288,6 +300,7 @@ void DestructibleVoxelParts::OnDestructedNearestParts(DestructibleVoxelParts* br
     Destruct(_cachedDamageData ? &*_cachedDamageData : nullptr);
   });
   _autoDestructTimerWhenEmptyNearestParts->Start();
+  RefreshUpdateIdle();
 }
 
 bool DestructibleVoxelParts::IsSameLineDestructed() const {
@@ -315,6 +328,7 @@ void DestructibleVoxelParts::EnabledPhysics(bool on) {
     _rigidbody.Reset();
     if (c) c->SetIsTrigger(true);
   }
+  RefreshUpdateIdle();
 }
 
 void DestructibleVoxelParts::StartBeginAdsorptionIntervalTimer() {
@@ -349,6 +363,7 @@ void DestructibleVoxelParts::StartAdsorptionJoint(DestructibleVoxelSkinnedMesh* 
   timer->OnCompleted.Subscribe([this, joint] { StopAdsorption(joint.Get()); });
   _adsorptionMoveTimer = timer;
   timer->Start();
+  RefreshUpdateIdle();
 }
 
 void DestructibleVoxelParts::MoveTo(Vector3 worldPosition) {

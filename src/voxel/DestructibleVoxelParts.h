@@ -114,6 +114,9 @@ class DestructibleVoxelParts : public engine::Component {
   void UpdateDamageView(float overrideRate);
   void EnabledPhysics(bool on);
   bool WaitsForAdsorption() const;
+  // A living part riding its bone runs no timer and has no body: its Update has nothing to do,
+  // and the scene's walk leaves it out until a timer starts or it gets a body.
+  void RefreshUpdateIdle();
   void LeaveWorldWhenFallenOff();
   void SetVisible(bool visible);
   void OnDestructedNearestParts(DestructibleVoxelParts* destructedNearestParts, const DamageData* damageData);

@@ -19,6 +19,16 @@ bool Component::isActiveAndEnabled() const {
   return enabled_ && !isDestroying() && owner_->activeInHierarchy() && !owner_->isDestroying();
 }
 
+void Component::SetUpdateIdle(bool idle) {
+  if (updateIdle_ == idle) return;
+  updateIdle_ = idle;
+  if (sequence_ == 0 || destroying_ || !runsInPhase_[Scene::kUpdatePhase]) return;
+  if (idle)
+    scene().Unlist(*this, Scene::kUpdatePhase);
+  else
+    scene().List(*this, Scene::kUpdatePhase);
+}
+
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;

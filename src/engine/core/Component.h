@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <type_traits>
 #include <utility>
@@ -66,6 +67,13 @@ class Component : public Object {
   virtual void OnTriggerExit(Collider&) {}
   virtual void OnJointBreak(float /*breakForce*/) {}
 
+ protected:
+  // While idle, the scene's Update walk leaves the component out. A class whose Update has nothing
+  // to do in some state sets it, and clears it as soon as there is work again: the walk then calls
+  // Update in its usual place, in this very frame when the walk has not passed that place yet.
+  void SetUpdateIdle(bool idle);
+
+ public:
   // True when the component's class overrides OnTriggerEnter or OnTriggerExit; the physics
   // world tests trigger pairs only when one of the two sides has such a component.
   bool receivesTriggerEvents() const { return receivesTriggerEvents_; }
@@ -76,7 +84,10 @@ class Component : public Object {
   GameObject* owner_ = nullptr;
   std::uint64_t sequence_ = 0;
   int bucket_ = 0;
-  std::size_t slot_ = 0;
+  // Per frame phase (FixedUpdate, Update, LateUpdate): whether the class has the hook, so the
+  // scene's walk of that phase visits the component.
+  std::array<bool, 3> runsInPhase_{true, true, true};
+  bool updateIdle_ = false;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
@@ -94,6 +105,16 @@ template <class T>
 inline constexpr bool kOverridesTriggerHandlers =
     !std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)> ||
     !std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider&)>;
+
+// Which of the per-frame hooks (FixedUpdate, Update, LateUpdate) T or a base of it below Component
+// overrides. A hook whose member pointer cannot be taken here (declared private or protected)
+// counts as overridden.
+template <class T>
+inline constexpr std::array<bool, 3> kOverriddenFrameHooks = {
+    !requires { requires std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>; },
+    !requires { requires std::is_same_v<decltype(&T::Update), void (Component::*)()>; },
+    !requires { requires std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>; },
+};
 
 }  // namespace engine
 

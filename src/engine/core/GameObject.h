@@ -43,6 +43,7 @@ class GameObject : public Object {
   T& AddComponent(Args&&... args) {
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     owned->receivesTriggerEvents_ = kOverridesTriggerHandlers<T>;
+    owned->runsInPhase_ = kOverriddenFrameHooks<T>;
     T& ref = *owned;
     Attach(std::move(owned));
     return ref;

@@ -69,9 +69,10 @@ void Scene::RegisterComponent(Component& c) {
   c.sequence_ = nextSequence_++;
   if (c.receivesTriggerEvents_) ++triggerReceiversVersion_;
   c.bucket_ = c.ExecutionOrder();
-  auto& bucket = buckets_[c.bucket_];
-  c.slot_ = bucket.size();
-  bucket.push_back(&c);
+  for (std::size_t phase = 0; phase < kFramePhases; ++phase) {
+    if (!c.runsInPhase_[phase] || (phase == kUpdatePhase && c.updateIdle_)) continue;
+    phaseBuckets_[phase][c.bucket_].push_back({c.sequence_, &c});
+  }
   QueueStart(c);
   if (batchDepth_ > 0)
     pendingAwake_.emplace_back(&c);
@@ -81,10 +82,42 @@ void Scene::RegisterComponent(Component& c) {
 
 void Scene::UnregisterComponent(Component& c) {
   if (c.receivesTriggerEvents_) ++triggerReceiversVersion_;
-  auto it = buckets_.find(c.bucket_);
-  if (it != buckets_.end() && c.slot_ < it->second.size() && it->second[c.slot_] == &c) {
-    it->second[c.slot_] = nullptr;
-    bucketsDirty_ = true;
+  for (std::size_t phase = 0; phase < kFramePhases; ++phase)
+    if (c.runsInPhase_[phase]) Unlist(c, static_cast<FramePhase>(phase));
+}
+
+// A phase's bucket stays sorted by sequence (creation order); a component taken out leaves its
+// entry behind, emptied, until the end of the phase.
+static auto FindEntry(std::vector<Scene::PhaseEntry>& bucket, std::uint64_t sequence) {
+  return std::lower_bound(bucket.begin(), bucket.end(), sequence,
+                          [](const Scene::PhaseEntry& e, std::uint64_t s) { return e.sequence < s; });
+}
+
+void Scene::Unlist(Component& c, FramePhase phase) {
+  auto& buckets = phaseBuckets_[phase];
+  auto it = buckets.find(c.bucket_);
+  if (it == buckets.end()) return;
+  auto entry = FindEntry(it->second, c.sequence_);
+  if (entry == it->second.end() || entry->sequence != c.sequence_) return;
+  entry->component = nullptr;
+  bucketsDirty_ = true;
+}
+
+void Scene::List(Component& c, FramePhase phase) {
+  std::vector<PhaseEntry>& bucket = phaseBuckets_[phase][c.bucket_];
+  auto entry = FindEntry(bucket, c.sequence_);
+  if (entry != bucket.end() && entry->sequence == c.sequence_) {
+    entry->component = &c;
+    return;
+  }
+  const auto at = static_cast<std::size_t>(entry - bucket.begin());
+  bucket.insert(entry, {c.sequence_, &c});
+  // A walk over this bucket under way visits the component when it has not passed its place yet,
+  // as it would have had the component never left; entries behind it moved one place on.
+  for (Walk* w = walk_; w; w = w->outer) {
+    if (w->bucket != &bucket || c.sequence_ >= w->sequenceLimit) continue;
+    if (at <= w->index) ++w->index;
+    ++w->end;
   }
 }
 
@@ -145,14 +178,17 @@ void Scene::RunPendingStarts() {
 }
 
 template <class F>
-void Scene::ForEachBehaviour(F&& fn) {
+void Scene::ForEachBehaviour(FramePhase phase, F&& fn) {
   ++phaseDepth_;
-  for (auto& [order, bucket] : buckets_) {
-    const std::size_t n = bucket.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      Component* c = bucket[i];
+  // Components added while a bucket is walked wait for the next walk.
+  for (auto& [order, bucket] : phaseBuckets_[phase]) {
+    Walk walk{&bucket, 0, bucket.size(), nextSequence_, walk_};
+    walk_ = &walk;
+    for (; walk.index < walk.end; ++walk.index) {
+      Component* c = bucket[walk.index].component;
       if (c && c->started_ && c->isActiveAndEnabled()) fn(*c);
     }
+    walk_ = walk.outer;
   }
   --phaseDepth_;
   FlushDestroyed();
@@ -160,7 +196,7 @@ void Scene::ForEachBehaviour(F&& fn) {
 
 void Scene::RunFixedUpdate() {
   RunPendingStarts();
-  ForEachBehaviour([](Component& c) { c.FixedUpdate(); });
+  ForEachBehaviour(kFixedUpdatePhase, [](Component& c) { c.FixedUpdate(); });
   ++phaseDepth_;
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep();
   --phaseDepth_;
@@ -169,7 +205,7 @@ void Scene::RunFixedUpdate() {
 
 void Scene::RunUpdate() {
   RunPendingStarts();
-  ForEachBehaviour([](Component& c) { c.Update(); });
+  ForEachBehaviour(kUpdatePhase, [](Component& c) { c.Update(); });
   ++phaseDepth_;
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterUpdate();
   --phaseDepth_;
@@ -177,7 +213,7 @@ void Scene::RunUpdate() {
 }
 
 void Scene::RunLateUpdate() {
-  ForEachBehaviour([](Component& c) { c.LateUpdate(); });
+  ForEachBehaviour(kLateUpdatePhase, [](Component& c) { c.LateUpdate(); });
   ++phaseDepth_;
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterLateUpdate();
   --phaseDepth_;
@@ -300,10 +336,9 @@ void Scene::DestroyNow(GameObject& obj) {
 }
 
 void Scene::CompactBuckets() {
-  for (auto& [order, bucket] : buckets_) {
-    std::erase(bucket, nullptr);
-    for (std::size_t i = 0; i < bucket.size(); ++i) bucket[i]->slot_ = i;
-  }
+  for (auto& buckets : phaseBuckets_)
+    for (auto& [order, bucket] : buckets)
+      std::erase_if(bucket, [](const PhaseEntry& e) { return e.component == nullptr; });
   bucketsDirty_ = false;
 }
 

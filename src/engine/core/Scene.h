@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -96,11 +97,23 @@ class Scene {
     Scene& scene_;
   };
 
+  // The per-frame phases, in the order of a component's hooks for them.
+  enum FramePhase : std::size_t { kFixedUpdatePhase, kUpdatePhase, kLateUpdatePhase, kFramePhases };
+  // A component in a phase's list, under its creation sequence (the entry stays, emptied, when
+  // the component leaves the list during a walk).
+  struct PhaseEntry {
+    std::uint64_t sequence = 0;
+    Component* component = nullptr;
+  };
+
  private:
   friend class GameObject;
   friend class Component;
   void RegisterComponent(Component& c);
   void UnregisterComponent(Component& c);
+  // Takes the component into / out of a phase's list, keeping the list's order.
+  void List(Component& c, FramePhase phase);
+  void Unlist(Component& c, FramePhase phase);
   void Awaken(Component& c);
   void RaiseEnable(Component& c);
   void QueueStart(Component& c);
@@ -108,7 +121,7 @@ class Scene {
   void CloseBatch();
   void RunPendingStarts();
   template <class F>
-  void ForEachBehaviour(F&& fn);
+  void ForEachBehaviour(FramePhase phase, F&& fn);
   void DestroyNow(GameObject& obj);
   void CollectSubtree(GameObject& obj, std::vector<GameObject*>& out);
   void CompactBuckets();
@@ -117,7 +130,19 @@ class Scene {
   Time time_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   bool objectsDirty_ = false;
-  std::map<int, std::vector<Component*>> buckets_;
+  // Per frame phase, the components whose class has that phase's hook, by execution order and
+  // then in creation order (a component without the hook would do nothing in the phase).
+  std::array<std::map<int, std::vector<PhaseEntry>>, kFramePhases> phaseBuckets_;
+  // The walks of buckets under way, innermost first: where they are and where they stop, and
+  // the sequence from which components joined after the walk began.
+  struct Walk {
+    std::vector<PhaseEntry>* bucket;
+    std::size_t index;
+    std::size_t end;
+    std::uint64_t sequenceLimit;
+    Walk* outer;
+  };
+  Walk* walk_ = nullptr;
   bool bucketsDirty_ = false;
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<Component>> pendingAwake_;

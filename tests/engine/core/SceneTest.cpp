@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -169,6 +171,115 @@ TEST(Scene, ComponentDestroyingItselfInAwakeLeavesAValidReferenceUntilThePhaseEn
   scene.RunUpdate();
   EXPECT_FALSE(ref);
   EXPECT_TRUE(obj.components().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Logs its Update; an action may run inside it. Nap() stands for a class putting its Update to
+// rest while it has nothing to do.
+struct Napper : engine::Component {
+  std::vector<std::string>* log = nullptr;
+  std::string id;
+  int order = 0;
+  std::function<void()> onUpdate;
+  Napper(std::vector<std::string>* l, std::string i, int o = 0) : log(l), id(std::move(i)), order(o) {}
+  int ExecutionOrder() const override { return order; }
+  void Update() override {
+    log->push_back(id);
+    if (onUpdate) onUpdate();
+  }
+  void Nap(bool idle) { SetUpdateIdle(idle); }
+};
+
+struct LateOnly : engine::Component {
+  int lateUpdates = 0;
+  void LateUpdate() override { ++lateUpdates; }
+};
+struct LateOnlyChild : LateOnly {};
+struct HiddenUpdate : engine::Component {
+ private:
+  void Update() override {}
+};
+
+static_assert(engine::kOverriddenFrameHooks<Napper> == std::array<bool, 3>{false, true, false});
+static_assert(engine::kOverriddenFrameHooks<LateOnlyChild> == std::array<bool, 3>{false, false, true});
+// A hook the trait cannot see counts as there, so it is never left out.
+static_assert(engine::kOverriddenFrameHooks<HiddenUpdate>[1]);
+
+TEST(Scene, EachPhaseCallsTheComponentsWithItsHookAndAnInheritedHookCounts) {
+  engine::Scene scene;
+  auto& late = scene.CreateGameObject("late").AddComponent<LateOnlyChild>();
+  scene.RunFixedUpdate();
+  scene.RunUpdate();
+  scene.RunLateUpdate();
+  scene.RunLateUpdate();
+  EXPECT_EQ(late.lateUpdates, 2);
+}
+
+// An idle component is left out of the Update walk; woken, it runs in its usual place, in the same
+// walk when the walk has not passed that place yet, and never twice in one walk.
+TEST(Scene, IdleComponentsLeaveTheUpdateWalkAndRejoinInTheirPlace) {
+  std::vector<std::string> log;
+  engine::Scene scene;
+  auto add = [&](const char* id, int order = 0) -> Napper& {
+    return scene.CreateGameObject(id).AddComponent<Napper>(&log, id, order);
+  };
+  Napper& early = add("early", -1);
+  Napper& a = add("a");
+  Napper& b = add("b");
+  Napper& c = add("c");
+  Napper& d = add("d");
+  Napper& last = add("last", 1);
+  for (Napper* n : {&early, &b, &d, &last}) n->Nap(true);
+  auto frame = [&] {
+    log.clear();
+    scene.RunUpdate();
+    return log;
+  };
+  using Log = std::vector<std::string>;
+
+  a.onUpdate = [&] { d.Nap(false); last.Nap(false); };  // ahead of the walk: both run now
+  c.onUpdate = [&] { b.Nap(false); early.Nap(false); };  // passed: they wait for the next walk
+  EXPECT_EQ(frame(), (Log{"a", "c", "d", "last"}));
+  a.onUpdate = c.onUpdate = nullptr;
+  EXPECT_EQ(frame(), (Log{"early", "a", "b", "c", "d", "last"}));
+
+  // Napping in its own Update and woken again later in the same walk: once, as before.
+  b.onUpdate = [&] { b.Nap(true); };
+  c.onUpdate = [&] { b.Nap(false); };
+  EXPECT_EQ(frame(), (Log{"early", "a", "b", "c", "d", "last"}));
+  c.onUpdate = nullptr;
+  EXPECT_EQ(frame(), (Log{"early", "a", "b", "c", "d", "last"}));
+  EXPECT_EQ(frame(), (Log{"early", "a", "c", "d", "last"}));
+
+  // The same once the walk's list has closed the gaps the nap left: woken behind the walk, and
+  // woken ahead of it.
+  c.onUpdate = [&] { b.Nap(false); };
+  EXPECT_EQ(frame(), (Log{"early", "a", "c", "d", "last"}));
+  c.onUpdate = nullptr;
+  EXPECT_EQ(frame(), (Log{"early", "a", "b", "c", "d", "last"}));
+  EXPECT_EQ(frame(), (Log{"early", "a", "c", "d", "last"}));
+  a.onUpdate = [&] { b.Nap(false); };  // b still naps in its own Update
+  EXPECT_EQ(frame(), (Log{"early", "a", "b", "c", "d", "last"}));
+  a.onUpdate = nullptr;
+  EXPECT_EQ(frame(), (Log{"early", "a", "c", "d", "last"}));
+
+  // Put to rest ahead of the walk and woken before the walk gets there: it runs.
+  b.onUpdate = nullptr;
+  a.onUpdate = [&] { d.Nap(true); };
+  c.onUpdate = [&] { d.Nap(false); };
+  EXPECT_EQ(frame(), (Log{"early", "a", "c", "d", "last"}));
+
+  // An idle component destroyed, and one destroyed during the walk: the walk goes on without them.
+  a.onUpdate = c.onUpdate = nullptr;
+  b.Nap(true);
+  scene.Destroy(b.gameObject());
+  c.onUpdate = [&] { scene.Destroy(d.gameObject()); };
+  EXPECT_EQ(frame(), (Log{"early", "a", "c", "last"}));
+  c.onUpdate = nullptr;
+  EXPECT_EQ(frame(), (Log{"early", "a", "c", "last"}));
 }
 
 }  // namespace
