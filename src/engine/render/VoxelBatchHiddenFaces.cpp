@@ -5,6 +5,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "engine/render/ArrayHash.h"
 #include "engine/render/VoxelBatchRenderer.h"
 
 namespace engine {
@@ -23,14 +24,6 @@ constexpr float kBackTogether = 1e-5f;
 
 using Corner = std::array<std::int32_t, 3>;
 using FaceKey = std::array<std::int32_t, 12>;  // up to four corners, sorted
-
-struct FaceKeyHash {
-  std::size_t operator()(const FaceKey& k) const {
-    std::uint64_t h = 1469598103934665603ull;
-    for (std::int32_t v : k) h = (h ^ static_cast<std::uint32_t>(v)) * 1099511628211ull;
-    return static_cast<std::size_t>(h);
-  }
-};
 
 Corner Snap(Vector3 p) {
   return {static_cast<std::int32_t>(std::lround(p.x / kCornerGrid)), static_cast<std::int32_t>(std::lround(p.y / kCornerGrid)),
@@ -125,7 +118,7 @@ void VoxelBatchHiddenFaces::Build(const VoxelBatchRenderer& batch) {
   }
 
   // Faces with the same corners and opposite normals lie against each other.
-  std::unordered_map<FaceKey, std::vector<std::size_t>, FaceKeyHash> byKey;
+  std::unordered_map<FaceKey, std::vector<std::size_t>, ArrayHash> byKey;
   byKey.reserve(found.size());
   for (std::size_t f = 0; f < found.size(); ++f) byKey[found[f].key].push_back(f);
   std::unordered_map<std::uint64_t, int> contactOf;  // (part a << 32) | part b, a <= b

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/render/ArrayHash.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/VoxelBatchHiddenFaces.h"
 #include "engine/render/VoxelBatchRenderer.h"
@@ -39,14 +40,6 @@ std::uint32_t Bits(float f) {
 // What squares must share to merge: part, contact, the plane and the square's two edges, the
 // uv2 row k, and the bits of normal, uv and colour.
 using GroupKey = std::array<std::int64_t, 18>;
-
-struct GroupKeyHash {
-  std::size_t operator()(const GroupKey& k) const {
-    std::uint64_t h = 1469598103934665603ull;
-    for (std::int64_t v : k) h = (h ^ static_cast<std::uint64_t>(v)) * 1099511628211ull;
-    return static_cast<std::size_t>(h);
-  }
-};
 
 // A face of the geometry that is a square of the voxel grid: its four corners by role, (0, 0)
 // (1, 0) (0, 1) (1, 1) after their uv2 relative to the row k, and its triangles by role.
@@ -127,14 +120,6 @@ bool AsSquare(const Mesh& mesh, const std::uint32_t* tri, Square& s) {
   return true;
 }
 
-struct CornerHash {
-  std::size_t operator()(const Corner& k) const {
-    std::uint64_t h = 1469598103934665603ull;
-    for (std::int64_t v : k) h = (h ^ static_cast<std::uint64_t>(v)) * 1099511628211ull;
-    return static_cast<std::size_t>(h);
-  }
-};
-
 struct Rect {
   std::vector<std::uint32_t> cells;  // the squares, row by row (w per row)
   int w = 1, h = 1;
@@ -173,7 +158,7 @@ void VoxelBatchMesh::Build(const VoxelBatchRenderer& batch, const VoxelBatchHidd
   std::vector<Square> squares(source.size());
   std::vector<char> isSquare(source.size(), 0);
   std::vector<std::int64_t> cellI(source.size()), cellJ(source.size());
-  std::unordered_map<GroupKey, std::vector<std::uint32_t>, GroupKeyHash> groups;
+  std::unordered_map<GroupKey, std::vector<std::uint32_t>, ArrayHash> groups;
   for (std::size_t f = 0; f < source.size() && channels; ++f) {
     const VoxelBatchHiddenFaces::Face& face = source[f];
     if (face.triangles != 2) continue;
@@ -248,7 +233,7 @@ void VoxelBatchMesh::Build(const VoxelBatchRenderer& batch, const VoxelBatchHidd
                   std::llround(static_cast<double>(p.y) / kSplitGrid),
                   std::llround(static_cast<double>(p.z) / kSplitGrid)};
   };
-  std::unordered_set<Corner, CornerHash> corners;
+  std::unordered_set<Corner, ArrayHash> corners;
   for (const Rect& r : rects) {
     const int part = source[r.cells.front()].part;
     corners.insert(placed(squares[r.at(0, 0)].corner[0], part));

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "engine/render/ArrayHash.h"
 #include "engine/render/Mesh.h"
 
 namespace engine {
@@ -12,14 +13,6 @@ namespace engine {
 namespace {
 
 using WeldKey = std::array<std::uint32_t, 12>;  // position, part, uv, uv2, colour
-
-struct WeldKeyHash {
-  std::size_t operator()(const WeldKey& k) const {
-    std::uint64_t h = 1469598103934665603ull;
-    for (std::uint32_t v : k) h = (h ^ v) * 1099511628211ull;
-    return static_cast<std::size_t>(h);
-  }
-};
 
 std::uint32_t Bits(float f) {
   std::uint32_t u;
@@ -30,7 +23,7 @@ std::uint32_t Bits(float f) {
 }  // namespace
 
 std::vector<std::uint32_t> WeldedIndices(const Mesh& mesh, const std::vector<float>& partIds, const WeldRule& rule) {
-  std::unordered_map<WeldKey, std::uint32_t, WeldKeyHash> first;
+  std::unordered_map<WeldKey, std::uint32_t, ArrayHash> first;
   first.reserve(mesh.vertices.size() / 2);
   std::vector<std::uint32_t> remap(mesh.vertices.size());
   for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
