@@ -31,19 +31,28 @@
 // engine's worlds object by object (shapes, masses, inertia, poses, velocities, damping, sleep
 // state, filters, 6Dof2 joints with their motors, trigger-world objects riding on their bodies)
 // and steps them the way the module steps: the same sub-steps, the same sleep delay, the same
-// pair rules (layer matrix, one ragdoll's triggers, unheard triggers, burst groups), trigger
-// objects placed once per step, joint forces and contact impulses read after every sub-step, and
-// enter/exit diffs of both worlds; its trigger world uses Bullet's own collision algorithms where
-// the module answers box and sphere pairs with a plain overlap test. The copy holds its joints'
-// last targets and gets no game forces, so read the counters at the end of the window (bodies,
-// awake bodies, broadphase pairs of both worlds, joints: end_* for the engine, plain_end_* for
-// copy B) to see that the two scenes stayed alike. allocations_per_step counts the heap
-// allocations made inside the engine's timed steps, plain_allocations_per_step inside the copies'.
+// pair rules (layer matrix, one ragdoll's triggers, unheard triggers, burst groups, which end at
+// the step the module ends them), trigger objects placed once per step, joint forces and contact
+// impulses read after every sub-step, and enter/exit diffs of both worlds; its trigger world uses
+// Bullet's own collision algorithms where the module answers box and sphere pairs with a plain
+// overlap test. The copy holds its joints' last targets and gets no game forces, so read the
+// counters at the end of the window (bodies, awake bodies, broadphase pairs of both worlds,
+// joints: end_* for the engine, plain_end_* for copy B) to see that the two scenes stayed alike.
+// allocations_per_step counts the heap allocations made inside the engine's timed steps,
+// plain_allocations_per_step inside the copies'.
+//
+// copy_in_play 1 adds a third copy, C, that takes a step right after each of the played duel's
+// steps, so the game's work between steps leaves its caches as cold as the engine's (and the
+// engine's caches colder by the copy's step: read engine_over_plain from copy_in_play 0).
+// engine_over_plain_in_play is the engine's window over copy C's. Copy C's scene is still the
+// held one (no game forces, last joint targets), quieter than the fight that plays on around the
+// engine, so that ratio still holds the fight's own extra work; plain_in_play_step_ms over
+// plain_step_ms is what the game's work between steps costs plain Bullet.
 //
 // EngineStep/stage:1 is the same moment with every stage gimmick placed in the ring at that
 // moment (the fight before it is the stage-less duel, so both variants start from the same
 // fight): the difference between stage:1 and stage:0 is what the gimmicks cost a step. It times
-// the engine alone (no copies: the copy would hold the moving gimmicks still). The window
+// only the engine (no copies: a copy would hold the moving gimmicks still). The window
 // starts a few steps after they arrive; window_parts_broken counts the blocks they (and the
 // fighters) broke off during the window, so a difference that comes with debris shows as such.
 #include <benchmark/benchmark.h>
@@ -268,6 +277,7 @@ struct PlainReplica {
   btDbvtBroadphase triggerBroadphase;
   btCollisionWorld triggers{&triggerDispatcher, &triggerBroadphase, &triggerConfig};
   ReplicaFilter filter, triggerFilter;
+  const PhysicsWorld& source;
   engine::PhysicsLayers layers;
   int subSteps = PhysicsWorld::kDefaultSubSteps;
 
@@ -289,8 +299,11 @@ struct PlainReplica {
   std::unordered_map<const btPersistentManifold*, btVector3> stepImpulses;
   std::size_t events = 0;
   float breakChecks = 0;
+  // Bodies in a running burst group, and the steps taken: a group ends as the module ends it.
+  std::vector<btRigidBody*> bursting;
+  std::uint64_t stepsTaken = 0;
 
-  explicit PlainReplica(const PhysicsWorld& source) : layers(source.layers()) {
+  explicit PlainReplica(const PhysicsWorld& original) : source(original), layers(original.layers()) {
     filter.layers = triggerFilter.layers = &layers;
     filter.dynamics = true;
     triggerFilter.dynamics = false;
@@ -310,7 +323,7 @@ struct PlainReplica {
       if (const btRigidBody* rb = btRigidBody::upcast(o)) {
         btRigidBody* copy = CopyBody(*rb);
         bodyCopies[rb] = copy;
-        bodyById[PhysicsWorld::DescribeBulletObject(*rb).body] = copy;
+        bodyById[source.DescribeBulletObject(*rb).body] = copy;
       } else {
         btCollisionObject* copy = CopyObject(*o);
         world.addCollisionObject(copy, o->getBroadphaseHandle()->m_collisionFilterGroup,
@@ -324,7 +337,7 @@ struct PlainReplica {
     std::unordered_map<std::uint32_t, const btRigidBody*> originalById;
     for (int i = 0; i < from.getNumCollisionObjects(); ++i)
       if (const btRigidBody* rb = btRigidBody::upcast(from.getCollisionObjectArray()[i]))
-        originalById[PhysicsWorld::DescribeBulletObject(*rb).body] = rb;
+        originalById[source.DescribeBulletObject(*rb).body] = rb;
     for (int i = 0; i < fromTriggers.getNumCollisionObjects(); ++i) {
       const btCollisionObject* o = fromTriggers.getCollisionObjectArray()[i];
       btCollisionObject* copy = CopyObject(*o);
@@ -390,7 +403,7 @@ struct PlainReplica {
   }
 
   Info* CopyInfo(const btCollisionObject& o) {
-    infos.push_back(std::make_unique<Info>(PhysicsWorld::DescribeBulletObject(o)));
+    infos.push_back(std::make_unique<Info>(source.DescribeBulletObject(o)));
     return infos.back().get();
   }
 
@@ -430,7 +443,9 @@ struct PlainReplica {
     body->setFlags(o.getFlags());
     body->setCcdMotionThreshold(o.getCcdMotionThreshold());
     body->setCcdSweptSphereRadius(o.getCcdSweptSphereRadius());
-    body->setUserPointer(CopyInfo(o));
+    Info* description = CopyInfo(o);
+    body->setUserPointer(description);
+    if (description->burstGroup) bursting.push_back(body);
     world.addRigidBody(body, o.getBroadphaseHandle()->m_collisionFilterGroup, o.getBroadphaseHandle()->m_collisionFilterMask);
     body->setGravity(o.getGravity());  // adding resets it
     body->forceActivationState(o.getActivationState());
@@ -506,7 +521,18 @@ struct PlainReplica {
     out.erase(std::unique(out.begin(), out.end()), out.end());
   }
 
+  static Info& InfoOf(const btCollisionObject* o) { return *static_cast<Info*>(o->getUserPointer()); }
+
   void Step() {
+    // The module's first act of a step: bodies whose burst group runs out meet their group again.
+    ++stepsTaken;
+    std::erase_if(bursting, [this](btRigidBody* b) {
+      Info& info = InfoOf(b);
+      if (stepsTaken < info.burstStepsLeft) return false;
+      info.burstGroup = 0;
+      world.refreshBroadphaseProxy(b);
+      return true;
+    });
     stepImpulses.clear();
     const btScalar h = btScalar(engine::Time::kFixedDeltaTime) / btScalar(subSteps);
     for (int s = 0; s < subSteps; ++s) world.stepSimulation(h, 0, h);
@@ -543,8 +569,10 @@ double StepCopy(PlainReplica& copy, AllocationCount& allocations) {
 }
 
 // Steps the engine through the window, the duel playing on between steps or not: the steps' CPU
-// time in ms.
-double StepEngine(DuelAtTheMoment& duel, bool played, AllocationCount& allocations) {
+// time in ms. With `beside`, that copy takes a step right after each of the played duel's, timed
+// into `besideMs`, so the game's work runs between its steps too.
+double StepEngine(DuelAtTheMoment& duel, bool played, AllocationCount& allocations, PlainReplica* beside = nullptr,
+                  double* besideMs = nullptr) {
   Bench::StepClock& clock = *duel.play.clock;
   if (!played) {
     const double start = Bench::ThreadMs();
@@ -555,7 +583,13 @@ double StepEngine(DuelAtTheMoment& duel, bool played, AllocationCount& allocatio
   }
   // The clock times every step of the played frames; the game's work around them is not counted.
   clock.onStart = [&] { allocations.Begin(); };
-  clock.onEnd = [&] { allocations.End(); };
+  clock.onEnd = [&] {
+    allocations.End();
+    if (!beside) return;
+    const double start = Bench::ThreadMs();
+    beside->Step();
+    *besideMs += Bench::ThreadMs() - start;
+  };
   const std::size_t first = clock.steps.size();
   PlayToStep(duel.play, first + kWindowSteps);
   clock.onStart = clock.onEnd = nullptr;
@@ -565,23 +599,24 @@ double StepEngine(DuelAtTheMoment& duel, bool played, AllocationCount& allocatio
 }
 
 void BM_EngineStep(benchmark::State& state) {
-  const bool played = state.range(0) != 0, stage = state.range(1) != 0;
+  const bool played = state.range(0) != 0, stage = state.range(1) != 0, copyInPlay = state.range(2) != 0;
   const bool copies = !stage;
   AllocationCount allocations, copyAllocations;
-  double engineMs = 0, copyMs = 0, drift = 0;
+  double engineMs = 0, copyMs = 0, drift = 0, inPlayMs = 0;
   int broken = 0;
   for (auto _ : state) {
     DuelAtTheMoment duel;
     if (!duel.Start(state, stage)) return;
     ReportWorlds(state, duel.world->bulletDynamics(), duel.world->bulletTriggers(), "start");
-    std::unique_ptr<PlainReplica> copyA, copyB;
+    std::unique_ptr<PlainReplica> copyA, copyB, copyC;
     if (copies) {
       copyA = std::make_unique<PlainReplica>(*duel.world);
       copyB = std::make_unique<PlainReplica>(*duel.world);
     }
+    if (copyInPlay) copyC = std::make_unique<PlainReplica>(*duel.world);
     const int brokenBefore = duel.play.referee->Tally().PartsBroken();
     const double a = copies ? StepCopy(*copyA, copyAllocations) : 0;
-    const double engine = StepEngine(duel, played, allocations);
+    const double engine = StepEngine(duel, played, allocations, copyC.get(), &inPlayMs);
     const double b = copies ? StepCopy(*copyB, copyAllocations) : 0;
     broken = std::max(broken, duel.play.referee->Tally().PartsBroken() - brokenBefore);
     state.SetIterationTime(engine / kWindowSteps * 1e-3);
@@ -604,6 +639,9 @@ void BM_EngineStep(benchmark::State& state) {
   state.counters["engine_over_plain"] = engineMs / copyMs;
   state.counters["plain_a_over_b"] = drift;
   state.counters["plain_allocations_per_step"] = static_cast<double>(copyAllocations.total) / (2 * steps);
+  if (!copyInPlay) return;
+  state.counters["plain_in_play_step_ms"] = inPlayMs / steps;
+  state.counters["engine_over_plain_in_play"] = engineMs / inPlayMs;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -663,10 +701,11 @@ BENCHMARK(BM_StillPileStep)->Unit(benchmark::kMillisecond)->Iterations(200)->Rep
 // of the repetitions' ratios is read. A repetition is one benchmark iteration.
 constexpr int kRepetitions = 15;
 BENCHMARK(BM_EngineStep)
-    ->ArgNames({"played", "stage"})
-    ->Args({1, 0})
-    ->Args({0, 0})
-    ->Args({1, 1})
+    ->ArgNames({"played", "stage", "copy_in_play"})
+    ->Args({1, 0, 0})
+    ->Args({0, 0, 0})
+    ->Args({1, 0, 1})
+    ->Args({1, 1, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1)

@@ -173,7 +173,7 @@ PhysicsWorld::Stats PhysicsWorld::stats() const {
 const btDiscreteDynamicsWorld& PhysicsWorld::bulletDynamics() const { return *state_->dynamics; }
 const btCollisionWorld& PhysicsWorld::bulletTriggers() const { return *state_->triggers; }
 
-PhysicsWorld::BulletObjectInfo PhysicsWorld::DescribeBulletObject(const btCollisionObject& object) {
+PhysicsWorld::BulletObjectInfo PhysicsWorld::DescribeBulletObject(const btCollisionObject& object) const {
   BulletObjectInfo info;
   const auto* tag = static_cast<const ObjectTag*>(object.getUserPointer());
   if (!tag) return info;
@@ -182,6 +182,7 @@ PhysicsWorld::BulletObjectInfo PhysicsWorld::DescribeBulletObject(const btCollis
   if (const BodyRecord* b = tag->body) {
     info.ragdoll = b->ragdoll;
     info.burstGroup = b->burstGroup;
+    if (b->burstGroup) info.burstStepsLeft = b->burstEndStep - state_->stepCount;
     info.detect = b->detect;
   }
   info.heard = tag->group && tag->group->heard;
