@@ -699,7 +699,7 @@ BENCHMARK(BM_StillPileStep)->Unit(benchmark::kMillisecond)->Iterations(200)->Rep
 
 // Each repetition replays the duel to the moment and times one window of each side; the median
 // of the repetitions' ratios is read. A repetition is one benchmark iteration.
-constexpr int kRepetitions = 15;
+constexpr int kRepetitions = 12;
 BENCHMARK(BM_EngineStep)
     ->ArgNames({"played", "stage", "copy_in_play"})
     ->Args({1, 0, 0})
