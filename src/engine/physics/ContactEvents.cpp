@@ -51,12 +51,13 @@ void Gather(btDispatcher& dispatcher, btScalar maxDistance, Lookup lookup, std::
     }
   }
   std::sort(out.begin(), out.end());
-  out.erase(std::unique(out.begin(), out.end(), [](const ManifoldPair& a, const ManifoldPair& b) { return a.key == b.key; }),
-            out.end());
+  out.erase(
+      std::unique(out.begin(), out.end(), [](const ManifoldPair& a, const ManifoldPair& b) { return a.key == b.key; }),
+      out.end());
 }
 
-void Diff(const std::vector<std::uint64_t>& before, const std::vector<ManifoldPair>& now, std::vector<std::size_t>& enters,
-          std::vector<std::uint64_t>& exits) {
+void Diff(const std::vector<std::uint64_t>& before, const std::vector<ManifoldPair>& now,
+          std::vector<std::size_t>& enters, std::vector<std::uint64_t>& exits) {
   std::size_t i = 0, j = 0;
   while (i < before.size() || j < now.size()) {
     if (j == now.size() || (i < before.size() && before[i] < now[j].key)) {
@@ -211,7 +212,9 @@ void Backend::CollectAndDeliver(WorldState& w) {
     if (ConfigurableJoint* still = b.joint.Get()) still->scene().Destroy(*still);
   }
 
-  auto split = [](std::uint64_t k) { return std::pair<std::uint32_t, std::uint32_t>(std::uint32_t(k >> 32), std::uint32_t(k)); };
+  auto split = [](std::uint64_t k) {
+    return std::pair<std::uint32_t, std::uint32_t>(std::uint32_t(k >> 32), std::uint32_t(k));
+  };
   for (std::uint64_t k : triggerExits) {
     auto [a, b] = split(k);
     Send(w, a, b, [](Component& c, Collider&, Collider& other) { c.OnTriggerExit(other); });
