@@ -1,7 +1,7 @@
 // One 0.02 s physics step of the four-fighter duel (seed 1, a moment at least twenty seconds in,
 // when blocks have begun to break off and fly between the fighters), through our physics module
-// and through plain Bullet holding the same bodies, shapes, joints and trigger-world objects, in
-// the same run.
+// and through plain Bullet holding the same bodies, shapes, joints and trigger-world objects,
+// timed in turns inside one benchmark.
 //
 // The moment is chosen by rule, once per run: the first physics step from twenty seconds on after
 // which the next window of steps breaks no block, neither with the duel playing on nor with the
@@ -12,22 +12,47 @@
 // fighters' deaths, 34 s in, where the played duel absorbs two thirds of the debris within the
 // window.)
 //
-// EngineStep plays the duel on from that moment (the game's logic untimed) and times each
-// physics step. PlainBulletStep copies the engine's two Bullet worlds at that moment object by
-// object (shapes, masses, inertia, poses, velocities, damping, sleep state, filters, 6Dof2 joints
-// with their motors, trigger-world objects riding on their bodies) into worlds of its own, drops
-// the duel, and steps the copy the way the module steps: the same sub-steps, the same sleep
-// delay, the same pair rules (layer matrix, one ragdoll's triggers, unheard triggers), trigger
-// objects placed once per step, joint forces and contact impulses read after every sub-step, and
-// enter/exit diffs of both worlds; its trigger world uses Bullet's own collision algorithms where
-// the module answers box and sphere pairs with a plain overlap test. The copy holds its joints' last targets and gets
-// no game forces, so read the counters at the end of the window (bodies, awake bodies, broadphase pairs of both worlds)
-// to see that the two scenes stayed alike, and read the ratio of the two times, not the milliseconds.
-// allocations_per_step counts the heap allocations made inside the timed steps.
+// Each repetition (one benchmark iteration) plays the duel up to the moment, makes two plain-Bullet
+// copies of the engine's two Bullet worlds there, and then times three windows of steps from that
+// same moment one after the other: copy A, the engine, copy B. The ratio of the repetition
+// (engine_over_plain) is the engine's window over the mean of the two copies' windows, so a
+// machine that slows down or speeds up within the repetition (about a tenth of a second) slows
+// both sides alike; plain_a_over_b shows how far the load moved between the two copies. Google
+// Benchmark's median of engine_over_plain over the repetitions is the figure to read. (Timing the
+// two sides step by step in turns would let each side's step empty the other's caches: the copy
+// would then pay for the engine's working set, which flatters the engine. Windows keep each
+// side's steps back to back, as the two separate benchmarks of before did, only close in time.)
+// Times are the thread's CPU time of the steps alone; the benchmark's time is the engine's step.
+//
+// With played 1 the duel plays on between the engine's timed steps (the game's logic untimed);
+// with played 0 the world is stepped on its own, step after step, as the copies are: its joints
+// hold their last targets and no game code runs between steps (the step's own callbacks still
+// do), so both keep their caches alike and the ratio is the module's own cost. The copy takes the
+// engine's worlds object by object (shapes, masses, inertia, poses, velocities, damping, sleep
+// state, filters, 6Dof2 joints with their motors, trigger-world objects riding on their bodies)
+// and steps them the way the module steps: the same sub-steps, the same sleep delay, the same
+// pair rules (layer matrix, one ragdoll's triggers, unheard triggers, burst groups, which end at
+// the step the module ends them), trigger objects placed once per step, joint forces and contact
+// impulses read after every sub-step, and enter/exit diffs of both worlds; its trigger world uses
+// Bullet's own collision algorithms where the module answers box and sphere pairs with a plain
+// overlap test. The copy holds its joints' last targets and gets no game forces, so read the
+// counters at the end of the window (bodies, awake bodies, broadphase pairs of both worlds,
+// joints: end_* for the engine, plain_end_* for copy B) to see that the two scenes stayed alike.
+// allocations_per_step counts the heap allocations made inside the engine's timed steps,
+// plain_allocations_per_step inside the copies'.
+//
+// copy_in_play 1 adds a third copy, C, that takes a step right after each of the played duel's
+// steps, so the game's work between steps leaves its caches as cold as the engine's (and the
+// engine's caches colder by the copy's step: read engine_over_plain from copy_in_play 0).
+// engine_over_plain_in_play is the engine's window over copy C's. Copy C's scene is still the
+// held one (no game forces, last joint targets), quieter than the fight that plays on around the
+// engine, so that ratio still holds the fight's own extra work; plain_in_play_step_ms over
+// plain_step_ms is what the game's work between steps costs plain Bullet.
 //
 // EngineStep/stage:1 is the same moment with every stage gimmick placed in the ring at that
 // moment (the fight before it is the stage-less duel, so both variants start from the same
-// fight): the difference between stage:1 and stage:0 is what the gimmicks cost a step. The window
+// fight): the difference between stage:1 and stage:0 is what the gimmicks cost a step. It times
+// only the engine (no copies: a copy would hold the moving gimmicks still). The window
 // starts a few steps after they arrive; window_parts_broken counts the blocks they (and the
 // fighters) broke off during the window, so a difference that comes with debris shows as such.
 #include <benchmark/benchmark.h>
@@ -99,10 +124,6 @@ struct AllocationCount {
   AllocationCount() { btAlignedAllocSetCustom(&CountedMalloc, &std::free); }
   void Begin() { begun = gAllocations.load(std::memory_order_relaxed); }
   void End() { total += gAllocations.load(std::memory_order_relaxed) - begun; }
-  void Report(benchmark::State& state) const {
-    state.counters["allocations_per_step"] =
-        state.iterations() ? static_cast<double>(total) / static_cast<double>(state.iterations()) : 0.0;
-  }
 };
 
 // Plays the duel's frames until `steps` physics steps have run.
@@ -217,49 +238,6 @@ void ReportWorlds(benchmark::State& state, const btDiscreteDynamicsWorld& dynami
   state.counters[w + "_joints"] = dynamics.getNumConstraints();
 }
 
-// With played 1 the duel plays on between the timed steps (the game as it runs); with played 0
-// the world is stepped on its own, step after step, as the copy is: its joints hold their last
-// targets and no game code runs between steps (the step's own callbacks still do), so both keep
-// their caches alike and the ratio to the copy is the module's own cost.
-void BM_EngineStep(benchmark::State& state) {
-  DuelAtTheMoment duel;
-  if (!duel.Start(state, state.range(1) != 0)) return;
-  ReportWorlds(state, duel.world->bulletDynamics(), duel.world->bulletTriggers(), "start");
-  const int brokenBefore = duel.play.referee->Tally().PartsBroken();
-  Bench::StepClock& clock = *duel.play.clock;
-  bool timing = false;
-  AllocationCount allocations;
-  clock.onStart = [&] {
-    if (!timing) return;
-    state.ResumeTiming();
-    allocations.Begin();
-  };
-  clock.onEnd = [&] {
-    if (!timing) return;
-    allocations.End();
-    state.PauseTiming();
-    timing = false;
-  };
-  if (state.range(0) != 0) {
-    for (auto _ : state) {
-      state.PauseTiming();
-      const std::size_t before = clock.steps.size();
-      timing = true;
-      while (clock.steps.size() == before) duel.play.loop->RunFrame(Bench::DuelPlay::kFrameSeconds);
-      state.ResumeTiming();
-    }
-  } else {
-    for (auto _ : state) {
-      allocations.Begin();
-      duel.world->FixedStep();
-      allocations.End();
-    }
-  }
-  ReportWorlds(state, duel.world->bulletDynamics(), duel.world->bulletTriggers(), "end");
-  allocations.Report(state);
-  state.counters["window_parts_broken"] = duel.play.referee->Tally().PartsBroken() - brokenBefore;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Plain Bullet.
 
@@ -299,6 +277,7 @@ struct PlainReplica {
   btDbvtBroadphase triggerBroadphase;
   btCollisionWorld triggers{&triggerDispatcher, &triggerBroadphase, &triggerConfig};
   ReplicaFilter filter, triggerFilter;
+  const PhysicsWorld& source;
   engine::PhysicsLayers layers;
   int subSteps = PhysicsWorld::kDefaultSubSteps;
 
@@ -320,8 +299,11 @@ struct PlainReplica {
   std::unordered_map<const btPersistentManifold*, btVector3> stepImpulses;
   std::size_t events = 0;
   float breakChecks = 0;
+  // Bodies in a running burst group, and the steps taken: a group ends as the module ends it.
+  std::vector<btRigidBody*> bursting;
+  std::uint64_t stepsTaken = 0;
 
-  explicit PlainReplica(const PhysicsWorld& source) : layers(source.layers()) {
+  explicit PlainReplica(const PhysicsWorld& original) : source(original), layers(original.layers()) {
     filter.layers = triggerFilter.layers = &layers;
     filter.dynamics = true;
     triggerFilter.dynamics = false;
@@ -341,7 +323,7 @@ struct PlainReplica {
       if (const btRigidBody* rb = btRigidBody::upcast(o)) {
         btRigidBody* copy = CopyBody(*rb);
         bodyCopies[rb] = copy;
-        bodyById[PhysicsWorld::DescribeBulletObject(*rb).body] = copy;
+        bodyById[source.DescribeBulletObject(*rb).body] = copy;
       } else {
         btCollisionObject* copy = CopyObject(*o);
         world.addCollisionObject(copy, o->getBroadphaseHandle()->m_collisionFilterGroup,
@@ -355,7 +337,7 @@ struct PlainReplica {
     std::unordered_map<std::uint32_t, const btRigidBody*> originalById;
     for (int i = 0; i < from.getNumCollisionObjects(); ++i)
       if (const btRigidBody* rb = btRigidBody::upcast(from.getCollisionObjectArray()[i]))
-        originalById[PhysicsWorld::DescribeBulletObject(*rb).body] = rb;
+        originalById[source.DescribeBulletObject(*rb).body] = rb;
     for (int i = 0; i < fromTriggers.getNumCollisionObjects(); ++i) {
       const btCollisionObject* o = fromTriggers.getCollisionObjectArray()[i];
       btCollisionObject* copy = CopyObject(*o);
@@ -421,7 +403,7 @@ struct PlainReplica {
   }
 
   Info* CopyInfo(const btCollisionObject& o) {
-    infos.push_back(std::make_unique<Info>(PhysicsWorld::DescribeBulletObject(o)));
+    infos.push_back(std::make_unique<Info>(source.DescribeBulletObject(o)));
     return infos.back().get();
   }
 
@@ -461,7 +443,9 @@ struct PlainReplica {
     body->setFlags(o.getFlags());
     body->setCcdMotionThreshold(o.getCcdMotionThreshold());
     body->setCcdSweptSphereRadius(o.getCcdSweptSphereRadius());
-    body->setUserPointer(CopyInfo(o));
+    Info* description = CopyInfo(o);
+    body->setUserPointer(description);
+    if (description->burstGroup) bursting.push_back(body);
     world.addRigidBody(body, o.getBroadphaseHandle()->m_collisionFilterGroup, o.getBroadphaseHandle()->m_collisionFilterMask);
     body->setGravity(o.getGravity());  // adding resets it
     body->forceActivationState(o.getActivationState());
@@ -537,7 +521,18 @@ struct PlainReplica {
     out.erase(std::unique(out.begin(), out.end()), out.end());
   }
 
+  static Info& InfoOf(const btCollisionObject* o) { return *static_cast<Info*>(o->getUserPointer()); }
+
   void Step() {
+    // The module's first act of a step: bodies whose burst group runs out meet their group again.
+    ++stepsTaken;
+    std::erase_if(bursting, [this](btRigidBody* b) {
+      Info& info = InfoOf(b);
+      if (stepsTaken < info.burstStepsLeft) return false;
+      info.burstGroup = 0;
+      world.refreshBroadphaseProxy(b);
+      return true;
+    });
     stepImpulses.clear();
     const btScalar h = btScalar(engine::Time::kFixedDeltaTime) / btScalar(subSteps);
     for (int s = 0; s < subSteps; ++s) world.stepSimulation(h, 0, h);
@@ -561,25 +556,92 @@ struct PlainReplica {
   }
 };
 
-void BM_PlainBulletStep(benchmark::State& state) {
-  std::unique_ptr<PlainReplica> replica;
-  {
-    DuelAtTheMoment duel;
-    if (!duel.Start(state)) return;
-    replica = std::make_unique<PlainReplica>(*duel.world);
-  }
-  ReportWorlds(state, replica->world, replica->triggers, "start");
-  state.counters["moment_s"] = static_cast<double>(TheMoment().step) * engine::Time::kFixedDeltaTime;
-  AllocationCount allocations;
-  for (auto _ : state) {
+// ---------------------------------------------------------------------------------------------
+// The engine and its copies in turns.
+
+// Steps a copy through the window: its CPU time in ms, the allocations counted into `allocations`.
+double StepCopy(PlainReplica& copy, AllocationCount& allocations) {
+  const double start = Bench::ThreadMs();
+  allocations.Begin();
+  for (int i = 0; i < kWindowSteps; ++i) copy.Step();
+  allocations.End();
+  return Bench::ThreadMs() - start;
+}
+
+// Steps the engine through the window, the duel playing on between steps or not: the steps' CPU
+// time in ms. With `beside`, that copy takes a step right after each of the played duel's, timed
+// into `besideMs`, so the game's work runs between its steps too.
+double StepEngine(DuelAtTheMoment& duel, bool played, AllocationCount& allocations, PlainReplica* beside = nullptr,
+                  double* besideMs = nullptr) {
+  Bench::StepClock& clock = *duel.play.clock;
+  if (!played) {
+    const double start = Bench::ThreadMs();
     allocations.Begin();
-    replica->Step();
+    for (int i = 0; i < kWindowSteps; ++i) duel.world->FixedStep();
     allocations.End();
+    return Bench::ThreadMs() - start;
   }
-  allocations.Report(state);
-  benchmark::DoNotOptimize(replica->events);
-  benchmark::DoNotOptimize(replica->breakChecks);
-  ReportWorlds(state, replica->world, replica->triggers, "end");
+  // The clock times every step of the played frames; the game's work around them is not counted.
+  clock.onStart = [&] { allocations.Begin(); };
+  clock.onEnd = [&] {
+    allocations.End();
+    if (!beside) return;
+    const double start = Bench::ThreadMs();
+    beside->Step();
+    *besideMs += Bench::ThreadMs() - start;
+  };
+  const std::size_t first = clock.steps.size();
+  PlayToStep(duel.play, first + kWindowSteps);
+  clock.onStart = clock.onEnd = nullptr;
+  double ms = 0;
+  for (std::size_t i = first; i < clock.steps.size(); ++i) ms += clock.steps[i];
+  return ms;
+}
+
+void BM_EngineStep(benchmark::State& state) {
+  const bool played = state.range(0) != 0, stage = state.range(1) != 0, copyInPlay = state.range(2) != 0;
+  const bool copies = !stage;
+  AllocationCount allocations, copyAllocations;
+  double engineMs = 0, copyMs = 0, drift = 0, inPlayMs = 0;
+  int broken = 0;
+  for (auto _ : state) {
+    DuelAtTheMoment duel;
+    if (!duel.Start(state, stage)) return;
+    ReportWorlds(state, duel.world->bulletDynamics(), duel.world->bulletTriggers(), "start");
+    std::unique_ptr<PlainReplica> copyA, copyB, copyC;
+    if (copies) {
+      copyA = std::make_unique<PlainReplica>(*duel.world);
+      copyB = std::make_unique<PlainReplica>(*duel.world);
+    }
+    if (copyInPlay) copyC = std::make_unique<PlainReplica>(*duel.world);
+    const int brokenBefore = duel.play.referee->Tally().PartsBroken();
+    const double a = copies ? StepCopy(*copyA, copyAllocations) : 0;
+    const double engine = StepEngine(duel, played, allocations, copyC.get(), &inPlayMs);
+    const double b = copies ? StepCopy(*copyB, copyAllocations) : 0;
+    broken = std::max(broken, duel.play.referee->Tally().PartsBroken() - brokenBefore);
+    state.SetIterationTime(engine / kWindowSteps * 1e-3);
+    engineMs += engine;
+    ReportWorlds(state, duel.world->bulletDynamics(), duel.world->bulletTriggers(), "end");
+    if (!copies) continue;
+    copyMs += (a + b) / 2;
+    drift = a / b;
+    ReportWorlds(state, copyB->world, copyB->triggers, "plain_end");
+    benchmark::DoNotOptimize(copyA->events + copyB->events);
+    benchmark::DoNotOptimize(copyA->breakChecks + copyB->breakChecks);
+  }
+  // One iteration per repetition: the counters are that repetition's.
+  const double steps = static_cast<double>(state.iterations()) * kWindowSteps;
+  state.counters["engine_step_ms"] = engineMs / steps;
+  state.counters["window_parts_broken"] = broken;
+  state.counters["allocations_per_step"] = static_cast<double>(allocations.total) / steps;
+  if (!copies) return;
+  state.counters["plain_step_ms"] = copyMs / steps;
+  state.counters["engine_over_plain"] = engineMs / copyMs;
+  state.counters["plain_a_over_b"] = drift;
+  state.counters["plain_allocations_per_step"] = static_cast<double>(copyAllocations.total) / (2 * steps);
+  if (!copyInPlay) return;
+  state.counters["plain_in_play_step_ms"] = inPlayMs / steps;
+  state.counters["engine_over_plain_in_play"] = engineMs / inPlayMs;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -635,18 +697,18 @@ BENCHMARK(BM_StillPileStep)->Unit(benchmark::kMillisecond)->Iterations(200)->Rep
 
 }  // namespace
 
-// Ten repetitions of each: on a shared machine single windows of 25 steps vary by half, the
-// medians of ten do not. --benchmark_enable_random_interleaving=true mixes the repetitions of
-// the variants, so a busy stretch slows them alike.
-constexpr int kRepetitions = 10;
+// Each repetition replays the duel to the moment and times one window of each side; the median
+// of the repetitions' ratios is read. A repetition is one benchmark iteration.
+constexpr int kRepetitions = 12;
 BENCHMARK(BM_EngineStep)
-    ->ArgNames({"played", "stage"})
-    ->Args({1, 0})
-    ->Args({0, 0})
-    ->Args({1, 1})
+    ->ArgNames({"played", "stage", "copy_in_play"})
+    ->Args({1, 0, 0})
+    ->Args({0, 0, 0})
+    ->Args({1, 0, 1})
+    ->Args({1, 1, 0})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(kWindowSteps)
+    ->UseManualTime()
+    ->Iterations(1)
     ->Repetitions(kRepetitions);
-BENCHMARK(BM_PlainBulletStep)->Unit(benchmark::kMillisecond)->Iterations(kWindowSteps)->Repetitions(kRepetitions);
 
 BENCHMARK_MAIN();

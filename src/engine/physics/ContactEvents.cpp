@@ -1,6 +1,7 @@
 // Enter and exit events: after each step the touching (solid) and overlapping (trigger) collider
 // pairs are read from the two worlds' manifolds and compared with the previous step's.
 #include <algorithm>
+#include <functional>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -15,13 +16,6 @@ namespace {
 
 // Bullet keeps manifold points up to 2 cm apart; closer than this counts as touching.
 constexpr btScalar kTouchDistance = btScalar(0.005);
-
-struct PairHit {
-  std::uint64_t key;
-  std::uint32_t id0, id1;  // id0 on the manifold's body0 side
-  const btPersistentManifold* manifold;
-  bool operator<(const PairHit& o) const { return key < o.key; }
-};
 
 struct SolidPoint {
   btVector3 onA, onB, normalOnB;
@@ -38,7 +32,7 @@ struct SolidEnter {
 const ObjectTag* TagOf(const btCollisionObject* o) { return static_cast<const ObjectTag*>(o->getUserPointer()); }
 
 template <class Lookup>
-void Gather(btDispatcher& dispatcher, btScalar maxDistance, Lookup lookup, std::vector<PairHit>& out) {
+void Gather(btDispatcher& dispatcher, btScalar maxDistance, Lookup lookup, std::vector<ManifoldPair>& out) {
   out.clear();
   const int n = dispatcher.getNumManifolds();
   for (int i = 0; i < n; ++i) {
@@ -57,12 +51,13 @@ void Gather(btDispatcher& dispatcher, btScalar maxDistance, Lookup lookup, std::
     }
   }
   std::sort(out.begin(), out.end());
-  out.erase(std::unique(out.begin(), out.end(), [](const PairHit& a, const PairHit& b) { return a.key == b.key; }),
-            out.end());
+  out.erase(
+      std::unique(out.begin(), out.end(), [](const ManifoldPair& a, const ManifoldPair& b) { return a.key == b.key; }),
+      out.end());
 }
 
-void Diff(const std::vector<std::uint64_t>& before, const std::vector<PairHit>& now, std::vector<std::size_t>& enters,
-          std::vector<std::uint64_t>& exits) {
+void Diff(const std::vector<std::uint64_t>& before, const std::vector<ManifoldPair>& now,
+          std::vector<std::size_t>& enters, std::vector<std::uint64_t>& exits) {
   std::size_t i = 0, j = 0;
   while (i < before.size() || j < now.size()) {
     if (j == now.size() || (i < before.size() && before[i] < now[j].key)) {
@@ -149,30 +144,42 @@ void Backend::AccumulateImpulses(WorldState& w) {
       sum += p.m_normalWorldOnB * p.getAppliedImpulse();
       any = true;
     }
-    if (any) {
-      auto [it, fresh] = w.stepImpulses.try_emplace(m, sum);
-      if (!fresh) it->second += sum;
-    }
+    if (any) w.stepImpulses.push_back({m, static_cast<std::uint32_t>(w.stepImpulses.size()), sum});
   }
 }
 
 void Backend::CollectAndDeliver(WorldState& w) {
-  std::vector<PairHit> solid, overlap;
+  std::vector<ManifoldPair>& solid = w.solidNow;
+  std::vector<ManifoldPair>& overlap = w.overlapNow;
   Gather(*w.dispatcher, kTouchDistance, &Backend::SolidCollider, solid);
   Gather(*w.triggerDispatcher, 0, &Backend::GroupCollider, overlap);
 
-  std::vector<std::size_t> solidEnterIdx, triggerEnterIdx;
+  std::vector<std::size_t>& solidEnterIdx = w.solidEnterIndices;
+  std::vector<std::size_t>& triggerEnterIdx = w.triggerEnterIndices;
+  solidEnterIdx.clear();
+  triggerEnterIdx.clear();
   std::vector<std::uint64_t> solidExits, triggerExits;
   Diff(w.touching, solid, solidEnterIdx, solidExits);
   Diff(w.overlapping, overlap, triggerEnterIdx, triggerExits);
+  // The step's impulses by manifold, each manifold's in sub-step order, when a new contact asks.
+  if (!solidEnterIdx.empty())
+    std::sort(w.stepImpulses.begin(), w.stepImpulses.end(),
+              [](const WorldState::ManifoldImpulse& a, const WorldState::ManifoldImpulse& b) {
+                return a.manifold != b.manifold ? std::less<>()(a.manifold, b.manifold) : a.order < b.order;
+              });
 
   // Contact details are read now: handlers may change the world before the last event is out.
   std::vector<SolidEnter> solidEnters;
   solidEnters.reserve(solidEnterIdx.size());
   for (std::size_t idx : solidEnterIdx) {
-    const PairHit& h = solid[idx];
+    const ManifoldPair& h = solid[idx];
     SolidEnter e{h.id0, h.id1, {}, btVector3(0, 0, 0), btVector3(0, 0, 0)};
-    if (auto it = w.stepImpulses.find(h.manifold); it != w.stepImpulses.end()) e.impulse0 = it->second;
+    auto it = std::lower_bound(w.stepImpulses.begin(), w.stepImpulses.end(), h.manifold,
+                               [](const WorldState::ManifoldImpulse& a, const btPersistentManifold* m) {
+                                 return std::less<>()(a.manifold, m);
+                               });
+    for (bool first = true; it != w.stepImpulses.end() && it->manifold == h.manifold; ++it, first = false)
+      e.impulse0 = first ? it->impulse : e.impulse0 + it->impulse;
     for (int k = 0; k < h.manifold->getNumContacts(); ++k) {
       const btManifoldPoint& p = h.manifold->getContactPoint(k);
       if (p.getDistance() >= kTouchDistance) continue;
@@ -190,9 +197,9 @@ void Backend::CollectAndDeliver(WorldState& w) {
   for (std::size_t idx : triggerEnterIdx) triggerEnters.push_back({overlap[idx].id0, overlap[idx].id1});
 
   w.touching.clear();
-  for (const PairHit& h : solid) w.touching.push_back(h.key);
+  for (const ManifoldPair& h : solid) w.touching.push_back(h.key);
   w.overlapping.clear();
-  for (const PairHit& h : overlap) w.overlapping.push_back(h.key);
+  for (const ManifoldPair& h : overlap) w.overlapping.push_back(h.key);
 
   // Joint breaks first: the torn bodies are already free.
   std::vector<WorldState::BrokenJoint> broken;
@@ -205,7 +212,9 @@ void Backend::CollectAndDeliver(WorldState& w) {
     if (ConfigurableJoint* still = b.joint.Get()) still->scene().Destroy(*still);
   }
 
-  auto split = [](std::uint64_t k) { return std::pair<std::uint32_t, std::uint32_t>(std::uint32_t(k >> 32), std::uint32_t(k)); };
+  auto split = [](std::uint64_t k) {
+    return std::pair<std::uint32_t, std::uint32_t>(std::uint32_t(k >> 32), std::uint32_t(k));
+  };
   for (std::uint64_t k : triggerExits) {
     auto [a, b] = split(k);
     Send(w, a, b, [](Component& c, Collider&, Collider& other) { c.OnTriggerExit(other); });

@@ -173,7 +173,7 @@ PhysicsWorld::Stats PhysicsWorld::stats() const {
 const btDiscreteDynamicsWorld& PhysicsWorld::bulletDynamics() const { return *state_->dynamics; }
 const btCollisionWorld& PhysicsWorld::bulletTriggers() const { return *state_->triggers; }
 
-PhysicsWorld::BulletObjectInfo PhysicsWorld::DescribeBulletObject(const btCollisionObject& object) {
+PhysicsWorld::BulletObjectInfo PhysicsWorld::DescribeBulletObject(const btCollisionObject& object) const {
   BulletObjectInfo info;
   const auto* tag = static_cast<const ObjectTag*>(object.getUserPointer());
   if (!tag) return info;
@@ -182,6 +182,7 @@ PhysicsWorld::BulletObjectInfo PhysicsWorld::DescribeBulletObject(const btCollis
   if (const BodyRecord* b = tag->body) {
     info.ragdoll = b->ragdoll;
     info.burstGroup = b->burstGroup;
+    if (b->burstGroup) info.burstStepsLeft = b->burstEndStep - state_->stepCount;
     info.detect = b->detect;
   }
   info.heard = tag->group && tag->group->heard;
@@ -215,6 +216,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
   rec->tag.bodyId = rec->id;
   rec->tag.body = rec.get();
   rec->ragdoll = state_->nextRagdoll++;
+  rec->layer = rec->tag.layer = rb.gameObject().layer();
   rec->receives = Backend::ObjectReceives(rb.gameObject());
   rb.record_ = rec.get();
   state_->bodies.push_back(std::move(rec));
@@ -371,14 +373,6 @@ void Backend::Step(WorldState& w) {
     // One Bullet step per call: Bullet's own accumulator would drift in float.
     w.dynamics->stepSimulation(h, 0, h);
   }
-  // Bullet lets a body sleep after two seconds below its threshold; bodies here settle within
-  // 0.4 s, as game code expects, so their quiet time counts five times.
-  const btScalar extraQuiet = btScalar(world.scene().time().fixedDeltaTime()) * (gDeactivationTime / kSleepDelay - 1);
-  for (auto& b : w.bodies) {
-    btRigidBody* body = b->body.get();
-    if (body && body->getActivationState() == ACTIVE_TAG && body->getDeactivationTime() > 0)
-      body->setDeactivationTime(body->getDeactivationTime() + extraQuiet);
-  }
   for (BodyRecord* b : w.pending) {
     b->force = b->torque = b->angularAcceleration = btVector3(0, 0, 0);
     b->pendingListed = false;
@@ -390,7 +384,7 @@ void Backend::Step(WorldState& w) {
     w.writeOrder.clear();
     for (auto& b : w.bodies) {
       int depth = 0;
-      for (Transform* t = b->rigidbody->transform().parent(); t; t = t->parent()) ++depth;
+      for (Transform* t = b->transform->parent(); t; t = t->parent()) ++depth;
       b->depth = depth;
       w.writeOrder.push_back(b.get());
     }
@@ -398,20 +392,30 @@ void Backend::Step(WorldState& w) {
                      [](const BodyRecord* a, const BodyRecord* b) { return a->depth < b->depth; });
     w.writeOrderDirty = false;
   }
+  // One pass over the bodies does what each needs after the sub-steps; a body's transform is
+  // final once it is written, as only its ancestors, written before it, move it.
+  // Bullet lets a body sleep after two seconds below its threshold; bodies here settle within
+  // 0.4 s, as game code expects, so their quiet time counts five times.
+  const btScalar extraQuiet = btScalar(world.scene().time().fixedDeltaTime()) * (gDeactivationTime / kSleepDelay - 1);
   for (BodyRecord* b : w.writeOrder) {
-    if (!b->body) continue;
-    bool kinematic = b->rigidbody->isKinematic();
-    bool moved = kinematic ? b->moving : (b->activeAtStart || b->body->isActive());
-    if (!moved) continue;
-    btTransform pose = b->ObjectPose();
-    b->rigidbody->transform().SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
-    b->moving = false;
+    btRigidBody* body = b->body.get();
+    if (!body) {
+      b->seenVersion = b->transform->worldVersion();
+      continue;
+    }
+    if (body->getActivationState() == ACTIVE_TAG && body->getDeactivationTime() > 0)
+      body->setDeactivationTime(body->getDeactivationTime() + extraQuiet);
+    // Bullet's kinematic flag follows the component's, set at this step's sync.
+    const bool moved = body->isKinematicObject() ? b->moving : (b->activeAtStart || body->isActive());
+    const btTransform pose = b->ObjectPose();
+    if (moved) {
+      b->transform->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+      b->moving = false;
+    }
+    b->seenVersion = b->transform->worldVersion();
+    // Triggers are evaluated once per step, on the final poses.
+    PlaceGroups(w, *b, pose);
   }
-  for (BodyRecord* b : w.writeOrder) b->seenVersion = b->rigidbody->transform().worldVersion();
-
-  // Triggers are evaluated once per step, on the final poses.
-  for (auto& b : w.bodies)
-    if (b->body) PlaceGroups(w, *b, b->ObjectPose());
   w.triggers->performDiscreteCollisionDetection();
   SleepGroups(w);
 

@@ -94,12 +94,13 @@ class PhysicsWorld : public SceneSystem {
     std::uint32_t body = 0;     // 0: static
     std::uint32_t ragdoll = 0;  // bodies sharing a ragdoll label are one ragdoll
     std::uint32_t burstGroup = 0;
+    std::uint64_t burstStepsLeft = 0;  // the group ends at the start of the step this many steps on
     bool detect = true;  // detectCollisions
     bool heard = false;  // trigger world: a component on its side listens to overlaps
   };
   const btDiscreteDynamicsWorld& bulletDynamics() const;
   const btCollisionWorld& bulletTriggers() const;
-  static BulletObjectInfo DescribeBulletObject(const btCollisionObject& object);
+  BulletObjectInfo DescribeBulletObject(const btCollisionObject& object) const;
 
  private:
   friend class Rigidbody;

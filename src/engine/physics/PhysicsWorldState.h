@@ -181,6 +181,15 @@ struct JointRecord {
   bool links = false;  // ties its two bodies into one ragdoll (a connected body, no collision)
 };
 
+// A collider pair read from a manifold: (min id << 32 | max id), the ids as the manifold's body0
+// and body1 sides hold them.
+struct ManifoldPair {
+  std::uint64_t key;
+  std::uint32_t id0, id1;
+  const btPersistentManifold* manifold;
+  bool operator<(const ManifoldPair& o) const { return key < o.key; }
+};
+
 struct Filter;
 
 struct WorldState final : TransformObserver {
@@ -224,10 +233,20 @@ struct WorldState final : TransformObserver {
     float force = 0.0f;
   };
   std::vector<BrokenJoint> brokenThisStep;
-  // Contact impulse per manifold summed over the sub-steps of the current step.
-  std::unordered_map<const btPersistentManifold*, btVector3> stepImpulses;
+  // Contact impulses of the current step: one entry per manifold and sub-step in which it pushed,
+  // in sub-step order.
+  struct ManifoldImpulse {
+    const btPersistentManifold* manifold;
+    std::uint32_t order;
+    btVector3 impulse;
+  };
+  std::vector<ManifoldImpulse> stepImpulses;
+  // CollectAndDeliver's working lists, kept between steps for their storage.
+  std::vector<ManifoldPair> solidNow, overlapNow;
+  std::vector<std::size_t> solidEnterIndices, triggerEnterIndices;
   std::vector<BodyRecord*> pending;  // bodies with forces or moves for the next step
   std::vector<BodyRecord*> bursting;  // bodies in a burst group
+  std::uint64_t nextBurstEnd = 0;     // no burst group ends before this step
   std::uint64_t stepCount = 0;        // physics steps begun
   std::vector<ShapeGroup*> movedGroups;  // during SyncColliders
   std::unordered_set<Transform*> watched;

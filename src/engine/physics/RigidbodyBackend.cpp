@@ -2,6 +2,7 @@
 // and the forces that game code queued for the step.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -223,15 +224,21 @@ void Backend::ApplyBurstGroup(WorldState& w, BodyRecord& b) {
   b.burstGroup = steps > 0 ? rb.burstGroup() : 0;
   b.burstEndStep = w.stepCount + steps;
   const bool listed = std::find(w.bursting.begin(), w.bursting.end(), &b) != w.bursting.end();
+  if (b.burstGroup) w.nextBurstEnd = std::min(w.nextBurstEnd, b.burstEndStep);
   if (b.burstGroup && !listed) w.bursting.push_back(&b);
   if (!b.burstGroup && listed) std::erase(w.bursting, &b);
 }
 
 void Backend::EndBursts(WorldState& w) {
+  if (w.stepCount < w.nextBurstEnd) return;
   // Bodies leaving their group meet their former group mates from this step on: their pairs
   // are looked for anew.
+  w.nextBurstEnd = std::numeric_limits<std::uint64_t>::max();
   std::erase_if(w.bursting, [&w](BodyRecord* b) {
-    if (w.stepCount < b->burstEndStep) return false;
+    if (w.stepCount < b->burstEndStep) {
+      w.nextBurstEnd = std::min(w.nextBurstEnd, b->burstEndStep);
+      return false;
+    }
     b->burstGroup = 0;
     if (b->inWorld) w.dynamics->refreshBroadphaseProxy(b->body.get());
     return true;
@@ -239,19 +246,22 @@ void Backend::EndBursts(WorldState& w) {
 }
 
 void Backend::SyncBodiesBeforeColliders(WorldState& w) {
+  // Layers are looked at when one changed (SyncColliders, next, takes note of the change).
+  const bool layersChanged = w.owner.scene().layerChanges() != w.seenLayerChanges;
   for (auto& bp : w.bodies) {
     BodyRecord& b = *bp;
-    Rigidbody& rb = *b.rigidbody;
-    const int layer = rb.gameObject().layer();
-    if (layer != b.layer) {
-      b.layer = layer;
-      b.tag.layer = layer;
-      if (b.inWorld) w.dynamics->refreshBroadphaseProxy(b.body.get());
+    if (layersChanged) {
+      const int layer = b.rigidbody->gameObject().layer();
+      if (layer != b.layer) {
+        b.layer = layer;
+        b.tag.layer = layer;
+        if (b.inWorld) w.dynamics->refreshBroadphaseProxy(b.body.get());
+      }
     }
     if (!b.body) continue;
-    if (rb.transform().worldVersion() != b.seenVersion) {
+    if (b.transform->worldVersion() != b.seenVersion) {
       Teleport(w, b);
-      b.seenVersion = rb.transform().worldVersion();
+      b.seenVersion = b.transform->worldVersion();
     }
   }
 }
