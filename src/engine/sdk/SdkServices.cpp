@@ -2,9 +2,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <random>
 
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/device/NetworkReachability.h"
 #include "engine/device/Screen.h"
@@ -23,10 +23,14 @@
 namespace engine {
 namespace {
 
-// A version-4 style identifier: 32 lower-case hexadecimal digits.
+// A version-4 style identifier: 32 lower-case hexadecimal digits, from the system's entropy.
+// Not from the game's seeded random source: every install started with the same seed would
+// share one id, and the draw would shift the first run's fight away from every later run's.
 std::string NewAttributionId() {
   char buf[33];
-  std::uint64_t a = Random::NextU64(), b = Random::NextU64();
+  std::random_device entropy;
+  auto draw64 = [&entropy] { return (std::uint64_t(entropy()) << 32) | std::uint64_t(entropy()); };
+  const std::uint64_t a = draw64(), b = draw64();
   std::snprintf(buf, sizeof buf, "%016llx%016llx", static_cast<unsigned long long>(a), static_cast<unsigned long long>(b));
   return buf;
 }

@@ -295,6 +295,26 @@ TEST(SdkServices, AttributionIdIsMadeOnceAndEventsLandInTheDataFolder) {
   EXPECT_EQ(sdks.eventStore().Events()[0].name, "probe");
 }
 
+// The id is the install's own: two installs started with the same seed get different ids, and
+// making one leaves the game's seeded random source where it was, so a first run plays the same
+// fight as every later one.
+TEST(SdkServices, AttributionIdIsTheInstallsOwnAndLeavesTheGamesRandomAlone) {
+  Random::InitState(7);
+  const std::uint64_t expectedNext = Random::NextU64();
+  std::string ids[2];
+  for (std::string& id : ids) {
+    Random::InitState(7);
+    auto stored = StoredSettings::InMemory();
+    Scene scene;
+    auto& sdks = scene.EnsureSystem<SdkServices>();
+    sdks.Configure(SdkSettings{}, "", stored.get());
+    id = sdks.attribution().Adid();
+    EXPECT_EQ(Random::NextU64(), expectedNext);
+  }
+  EXPECT_EQ(ids[0].size(), 32u);
+  EXPECT_NE(ids[0], ids[1]);
+}
+
 TEST(SdkServices, AttributionNotificationFollowsTheStart) {
   Scene scene;
   auto& sdks = scene.EnsureSystem<SdkServices>();
