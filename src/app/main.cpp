@@ -95,6 +95,7 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   engine::Random::InitState(cl.seed.value_or(0x5eed));
+  engine::Random::InitInstallState(cl.seed ? *cl.seed : engine::Random::EntropySeed());
   RegisterContentTypes();
   if (cl.checkContent) return CheckContent(cl.checkContentDir.empty() ? content : std::filesystem::path(cl.checkContentDir));
 

@@ -210,7 +210,7 @@ void SystemService::InitializeAbTest(const AbTestEntry& entry) {
   }
   auto& values = saveData->testGroupValues;
   while (static_cast<int>(values.size()) < entry.index) values.emplace_back();
-  const int pick = engine::Random::Range(0, static_cast<int>(entry.values.size()));
+  const int pick = engine::Random::InstallRange(0, static_cast<int>(entry.values.size()));
   values.push_back(entry.prefix + "_" + entry.values[static_cast<std::size_t>(pick)]);
 }
 

@@ -64,6 +64,7 @@ class ServiceScene {
     engine::DataFolder::SetOverride(dataPath);
     Orvane::HyperCasual::RegisterServicesTypes();
     engine::Random::InitState(7);
+    engine::Random::InitInstallState(7);
     scene.EnsureSystem<engine::Assets>().SetRoot(CRUMBLE_CONTENT_DIR);
     scene.EnsureSystem<engine::SdkServices>().Configure(settings, dataPath);
     auto& obj = scene.CreateGameObject("SystemService");

@@ -61,7 +61,7 @@ TEST(SystemService, LaterLaunchKeepsGroupsAndUnreadableRecordStartsAfresh) {
   }
   {
     ServiceScene s(ServiceScene::FastSettings(), true, keep.path());
-    engine::Random::InitState(99);  // another draw would differ
+    engine::Random::InitInstallState(99);  // another draw would differ
     s.Start();
     EXPECT_EQ(StoredRecord(), first);
   }
@@ -95,6 +95,28 @@ TEST(SystemService, EntryWithoutValuesIsSkippedAndLaterEntriesKeepTheirIndex) {
   EXPECT_EQ(s.service->GetTestGroupRawValue(1), "");
   EXPECT_EQ(s.service->GetTestGroupRawValue(2), "B_y");
   EXPECT_EQ(s.service->GetTestGroupRawValue(3), std::nullopt);
+}
+
+// Groups come from the install's own stream: a seeded start draws them again the same way, another
+// seed draws others, and the game's stream is where it was, so a first launch's fight is a later one's.
+TEST(SystemService, GroupsComeFromTheInstallsStreamAndLeaveTheGamesAlone) {
+  std::vector<std::string> sixteen;
+  for (int i = 0; i < 16; ++i) sixteen.push_back(std::to_string(i));
+  std::array<std::optional<Entry>, 3> entries{Entry{0, "A", sixteen}, Entry{1, "B", sixteen}, Entry{2, "C", sixteen}};
+  engine::Random::InitState(7);
+  const std::uint64_t gamesNext = engine::Random::NextU64();
+  std::vector<std::string> drawn;
+  for (std::uint64_t installSeed : {5u, 5u, 6u}) {
+    ServiceScene s;
+    engine::Random::InitState(7);
+    engine::Random::InitInstallState(installSeed);
+    s.service->ManualStart(entries);
+    EXPECT_EQ(engine::Random::NextU64(), gamesNext) << installSeed;
+    drawn.push_back(*s.service->GetTestGroupRawValue(0) + *s.service->GetTestGroupRawValue(1) +
+                    *s.service->GetTestGroupRawValue(2));
+  }
+  EXPECT_EQ(drawn[0], drawn[1]);
+  EXPECT_NE(drawn[0], drawn[2]);
 }
 
 TEST(SystemService, TestGroupReaders) {

@@ -1,5 +1,7 @@
 #include "engine/core/Random.h"
 
+#include <random>
+
 namespace engine {
 
 namespace {
@@ -33,6 +35,17 @@ Generator& Gen() {
   static Generator g(0x5eed);
   return g;
 }
+// Kept apart from the game's stream even when both take the same seed.
+constexpr std::uint64_t kInstallStream = 0x1257a11c0ffee5edull;
+Generator& InstallGen() {
+  static Generator g(0x5eed ^ kInstallStream);
+  return g;
+}
+int RangeOf(Generator& g, int a, int b) {
+  if (b <= a) return a;
+  std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(b) - a);
+  return static_cast<int>(a + static_cast<std::int64_t>(g.Next() % span));
+}
 }  // namespace
 
 void Random::InitState(std::uint64_t seed) { Gen().Seed(seed); }
@@ -48,10 +61,14 @@ float Random::value() {
 
 float Random::Range(float a, float b) { return a + (b - a) * value(); }
 
-int Random::Range(int a, int b) {
-  if (b <= a) return a;
-  std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(b) - a);
-  return static_cast<int>(a + static_cast<std::int64_t>(Gen().Next() % span));
+int Random::Range(int a, int b) { return RangeOf(Gen(), a, b); }
+
+void Random::InitInstallState(std::uint64_t seed) { InstallGen().Seed(seed ^ kInstallStream); }
+int Random::InstallRange(int a, int b) { return RangeOf(InstallGen(), a, b); }
+
+std::uint64_t Random::EntropySeed() {
+  std::random_device entropy;
+  return (std::uint64_t(entropy()) << 32) | std::uint64_t(entropy());
 }
 
 }  // namespace engine

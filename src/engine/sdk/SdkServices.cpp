@@ -2,9 +2,9 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <random>
 
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/device/NetworkReachability.h"
 #include "engine/device/Screen.h"
@@ -28,9 +28,7 @@ namespace {
 // share one id, and the draw would shift the first run's fight away from every later run's.
 std::string NewAttributionId() {
   char buf[33];
-  std::random_device entropy;
-  auto draw64 = [&entropy] { return (std::uint64_t(entropy()) << 32) | std::uint64_t(entropy()); };
-  const std::uint64_t a = draw64(), b = draw64();
+  const std::uint64_t a = Random::EntropySeed(), b = Random::EntropySeed();
   std::snprintf(buf, sizeof buf, "%016llx%016llx", static_cast<unsigned long long>(a), static_cast<unsigned long long>(b));
   return buf;
 }

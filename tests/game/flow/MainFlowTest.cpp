@@ -99,7 +99,7 @@ TEST(Main, ALaterRunReadsTheStoredGroupsInsteadOfDrawingNewOnes) {
   framework["testGroupValues"] = {"LevelTable_LevelList_20230614_50_3", "CameraController_Camera_20230508_02", "", "",
                                   "BossColor_NoOverride"};
   dir.Store(kFrameworkKey, framework.dump());
-  engine::Random::InitState(99);
+  engine::Random::InitInstallState(99);
   Game_ second;
   ASSERT_NE(second.main, nullptr);
   auto* ab = Utilities::ServiceLocator::Resolve<Game::ABTestParameters>();
