@@ -1,6 +1,8 @@
 #pragma once
 // The GL passes of one frame (internal): each draws what the frame collected with the GPU
 // resources and the state cache. One file per pass; the uniforms they share are set here.
+#include <vector>
+
 #include "engine/render/GlStateCache.h"
 #include "engine/render/GpuResources.h"
 #include "engine/render/RenderFrame.h"
@@ -26,8 +28,11 @@ class ScenePasses {
   void OpaquePass();
   // Meshes with blending and the CPU-built draws back to front, then lines.
   void TransparentPass();
-  // The overlay in output pixels, over the stretched scene.
-  void DrawOverlay(int width, int height);
+  // The overlay's vertices into their buffer, and the texture of each of its runs (0: none),
+  // uploaded where new: after this the overlay needs nothing of the scene.
+  void UploadOverlay(std::vector<GLuint>& textures);
+  // The overlay in output pixels, over the stretched scene, with the textures UploadOverlay found.
+  void DrawOverlay(int width, int height, const std::vector<GLuint>& textures);
 
  private:
   void OpaqueBatches();
