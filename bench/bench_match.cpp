@@ -17,7 +17,8 @@
 // frame is prepared and its scene submitted. The wall time of a frame is the time between two
 // such moments of a frame's drawing finished: the time between presented frames a player sees.
 // Submit is the main thread's time in the renderer's GL calls of one frame (Present and
-// SubmitScene); the counts are those of the frame presented.
+// SubmitScene); the counts are those of the frame presented. driver_threads is the CPU time
+// the process's other threads (llvmpipe's raster threads) spent per frame, on all cores.
 // Run with GALLIUM_NOOP=1 (Mesa's no-op driver, which draws nothing) to read Submit as a GPU
 // driver's CPU cost instead of llvmpipe's.
 #include <benchmark/benchmark.h>
