@@ -12,12 +12,13 @@
 // labels), median and 95th percentile.
 // Frames are drawn and shown as the game's window does it (WindowPresenter), one frame in
 // flight: a frame's game work runs while the driver draws the scene submitted at the end of the
-// frame before; then that frame is presented (its scene stretched onto the output, the overlay
-// over it) and its drawing waited for with glFinish, standing for the window's swap; then this
-// frame is prepared and its scene submitted. The wall time of a frame is the time between two
-// such moments of a frame's drawing finished: the time between presented frames a player sees.
-// Submit is the main thread's time in the renderer's GL calls of one frame (Present and
-// SubmitScene); the counts are those of the frame presented. driver_threads is the CPU time
+// frame before; then this frame is prepared and its shadow map submitted; then the frame before
+// is presented (its scene stretched onto the output, the overlay over it) and its drawing waited
+// for with glFinish, standing for the window's swap; then this frame's scene is submitted. The
+// wall time of a frame is the time between two such moments of a frame's drawing finished: the
+// time between presented frames a player sees. Submit is the main thread's time in the
+// renderer's GL calls of one frame (SubmitShadows, Present, SubmitScene); the counts are this
+// frame's, with the overlay of the frame presented with them. driver_threads is the CPU time
 // the process's other threads (llvmpipe's raster threads) spent per frame, on all cores.
 // Run with GALLIUM_NOOP=1 (Mesa's no-op driver, which draws nothing) to read Submit as a GPU
 // driver's CPU cost instead of llvmpipe's.
@@ -93,31 +94,33 @@ struct Duel {
   }
 
   // One frame as WindowPresenter runs it: this frame's game work while the driver draws the
-  // last frame's scene, the last frame presented and finished, this frame's scene submitted.
+  // last frame's scene; this frame prepared and its shadow map submitted; the last frame
+  // presented and finished; this frame's scene submitted.
   FrameSample Frame() {
     FrameSample s;
     double t0 = ThreadMs();
     play.loop->RunFrame(kFrameSeconds);
     double t1 = ThreadMs();
-    renderer->Present(target.framebuffer());
+    renderer->Prepare(scene, kWidth, kHeight);
     double t2 = ThreadMs();
+    renderer->SubmitShadows();
+    renderer->Present(target.framebuffer());
+    double t3 = ThreadMs();
     glFinish();  // the window's swap waits for the frame's drawing so
     const double shown = WallMs(), others = ProcessMs() - ThreadMs();
     s.wall = shown - lastShown;
     s.driverThreads = others - lastOthers;
     lastShown = shown;
     lastOthers = others;
-    s.drawn = renderer->stats();  // of the frame just presented
-    double t3 = ThreadMs();
-    renderer->Prepare(scene, kWidth, kHeight);
     double t4 = ThreadMs();
     renderer->SubmitScene();
     double t5 = ThreadMs();
+    s.drawn = renderer->stats();
     s.physics = play.clock->TakeFrame();
     s.logic = (t1 - t0) - s.physics;
-    s.prepare = t4 - t3;
-    s.submit = (t2 - t1) + (t5 - t4);
-    s.total = (t2 - t0) + (t5 - t3);
+    s.prepare = t2 - t1;
+    s.submit = (t3 - t2) + (t5 - t4);
+    s.total = (t3 - t0) + (t5 - t4);
     return s;
   }
 

@@ -13,6 +13,13 @@ namespace engine {
 
 class Camera;
 
+// One run of the overlay as the output gets it: its texture (0: none) and its vertices in the
+// overlay's buffer.
+struct OverlayDraw {
+  GLuint texture;
+  std::size_t first, count;
+};
+
 class ScenePasses {
  public:
   ScenePasses(GlStateCache& gl, GpuResources& resources, RenderShaders& shaders, const RenderFrame& frame,
@@ -28,11 +35,11 @@ class ScenePasses {
   void OpaquePass();
   // Meshes with blending and the CPU-built draws back to front, then lines.
   void TransparentPass();
-  // The overlay's vertices into their buffer, and the texture of each of its runs (0: none),
-  // uploaded where new: after this the overlay needs nothing of the scene.
-  void UploadOverlay(std::vector<GLuint>& textures);
-  // The overlay in output pixels, over the stretched scene, with the textures UploadOverlay found.
-  void DrawOverlay(int width, int height, const std::vector<GLuint>& textures);
+  // The overlay's vertices into their buffer and its runs' textures, uploaded where new: after
+  // this the overlay needs nothing of the scene or of the frame.
+  void UploadOverlay(std::vector<OverlayDraw>& draws);
+  // The overlay in output pixels, over the stretched scene, as UploadOverlay left it.
+  void DrawOverlay(int width, int height, const std::vector<OverlayDraw>& draws);
 
  private:
   void OpaqueBatches();

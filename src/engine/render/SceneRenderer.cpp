@@ -44,25 +44,54 @@ struct SceneRenderer::Impl {
   void Prepare(Scene& scene, int width, int height) { collector.Prepare(scene, width, height); }
 
   // What Present needs of the frame SubmitScene drew: GL objects and sizes only, nothing of the
-  // scene, which may change in between.
+  // scene or of the collected frame, which may both change in between.
   struct FrameInFlight {
     bool pending = false;
     bool scene = false;  // false: no camera, only the overlay
     int width = 1, height = 1, sceneWidth = 1, sceneHeight = 1;
-    std::vector<GLuint> overlayTextures;  // per overlay run, 0: untextured
+    std::vector<OverlayDraw> overlay;
   } inFlight;
+  bool shadowsSubmitted = false;  // for the frame prepared last
 
-  // The GL half of a frame up to the scene's own framebuffer: uploads, the shadow and scene
-  // passes, the overlay's vertices and textures. Handed to the driver at once, so that a
-  // driver drawing on the CPU's other cores (llvmpipe) starts on its pixels now.
-  void SubmitScene() {
+  void CountStateCalls() {
+    stats.stateCalls = gl.requested();
+    stats.stateCallsSkipped = gl.skipped();
+  }
+
+  // The first part of the GL half of a frame: the uploads and the shadow pass, handed to the
+  // driver at once, so that a driver drawing on the CPU's other cores (llvmpipe) starts on the
+  // shadow map's pixels now.
+  void SubmitShadows() {
     gl.Invalidate();
     gl.ResetCounts();
+    shadowsSubmitted = true;
+    const RenderFrame& f = collector.frame();
+    if (f.camera) {
+      ScenePasses passes(gl, resources, shaders, f, stats);
+      glFrontFace(GL_CW);  // the content's front faces wind clockwise
+      glCullFace(GL_BACK);
+      resources.UploadInstances(f.instanceData);
+      resources.UploadVoxelBatches(f);
+      if (f.shadowsOn) {
+        resources.EnsureShadowMap(f.shadowSizeWanted);
+        passes.ShadowPass();
+      }
+      gl.BindVertexArray(0);
+      glFlush();
+    }
+    CountStateCalls();
+  }
+
+  // The rest up to the scene's own framebuffer: the scene passes, the overlay's vertices and
+  // textures; handed to the driver at once as well.
+  void SubmitScene() {
+    if (!shadowsSubmitted) SubmitShadows();
+    shadowsSubmitted = false;
+    gl.Invalidate();
     SubmitScenePasses();
     glFlush();
     inFlight.pending = true;
-    stats.stateCalls = gl.requested();
-    stats.stateCallsSkipped = gl.skipped();
+    CountStateCalls();
   }
 
   // The rest of the frame SubmitScene drew: the scene stretched onto `target`, the overlay over it.
@@ -71,13 +100,13 @@ struct SceneRenderer::Impl {
     inFlight.pending = false;
     gl.Invalidate();  // the game may have touched the context since
     PresentPasses(target);
-    stats.stateCalls = gl.requested();
-    stats.stateCallsSkipped = gl.skipped();
+    CountStateCalls();
   }
 
   void SubmitScenePasses() {
     const RenderFrame& f = collector.frame();
     ScenePasses passes(gl, resources, shaders, f, stats);
+    // Only after the frame before was presented: its overlay may draw with what dies here.
     resources.PurgeDead();
     resources.PurgeDeadVoxelBatches();
     gl.Invalidate();  // the purge may have deleted what was bound
@@ -86,19 +115,11 @@ struct SceneRenderer::Impl {
     inFlight.height = f.height;
     inFlight.sceneWidth = f.sceneWidth;
     inFlight.sceneHeight = f.sceneHeight;
-    passes.UploadOverlay(inFlight.overlayTextures);
-    glFrontFace(GL_CW);  // the content's front faces wind clockwise
-    glCullFace(GL_BACK);
+    passes.UploadOverlay(inFlight.overlay);
     if (!f.camera) return;
     const int sw = f.sceneWidth, sh = f.sceneHeight;
     resources.EnsureSceneTargets(sw, sh, f.samples);
     stats.msaaSamples = resources.actualSamples;
-    resources.UploadInstances(f.instanceData);
-    resources.UploadVoxelBatches(f);
-    if (f.shadowsOn) {
-      resources.EnsureShadowMap(f.shadowSizeWanted);
-      passes.ShadowPass();
-    }
 
     gl.BindFramebuffer(resources.sceneFbo);
     gl.Viewport(0, 0, sw, sh);
@@ -144,7 +165,7 @@ struct SceneRenderer::Impl {
       gl.ForgetFramebuffer();
       gl.BindFramebuffer(target);
     }
-    passes.DrawOverlay(width, height, inFlight.overlayTextures);
+    passes.DrawOverlay(width, height, inFlight.overlay);
     gl.BindVertexArray(0);
   }
 };
@@ -163,14 +184,12 @@ void SceneRenderer::Render(Scene& scene, unsigned framebuffer, int width, int he
   Submit(framebuffer);
 }
 
-void SceneRenderer::Prepare(Scene& scene, int width, int height) {
-  impl_->inFlight.pending = false;  // a frame submitted and never presented is dropped
-  impl_->Prepare(scene, width, height);
-}
+void SceneRenderer::Prepare(Scene& scene, int width, int height) { impl_->Prepare(scene, width, height); }
 void SceneRenderer::Submit(unsigned framebuffer) {
   impl_->SubmitScene();
   impl_->Present(framebuffer);
 }
+void SceneRenderer::SubmitShadows() { impl_->SubmitShadows(); }
 void SceneRenderer::SubmitScene() { impl_->SubmitScene(); }
 void SceneRenderer::Present(unsigned framebuffer) { impl_->Present(framebuffer); }
 bool SceneRenderer::framePending() const { return impl_->inFlight.pending; }

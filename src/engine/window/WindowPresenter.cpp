@@ -13,15 +13,16 @@ std::unique_ptr<WindowPresenter> WindowPresenter::Create(Window& window, FrameCa
 }
 
 void WindowPresenter::Present(Scene& scene) {
-  // The frame submitted at the last call has been drawn while this one's game work ran:
-  // show it, then hand this frame's scene to the driver.
+  int w = 0, h = 0;
+  window_.DrawableSize(w, h);
+  renderer_->Prepare(scene, w, h);
+  // This frame's shadow map first: the driver draws it while the frame submitted at the last
+  // call, drawn during this one's game work, is shown.
+  renderer_->SubmitShadows();
   if (renderer_->framePending()) {
     renderer_->Present(0);
     window_.Swap();
   }
-  int w = 0, h = 0;
-  window_.DrawableSize(w, h);
-  renderer_->Prepare(scene, w, h);
   renderer_->SubmitScene();
   // A frame to save is shown at once, so the picture is this moment's and the one on screen.
   double t = scene.time().unscaledTime();

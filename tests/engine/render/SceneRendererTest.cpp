@@ -171,9 +171,9 @@ TEST_F(SceneRendering, OverlayQuadsDrawOverTheSceneInPixelCoordinates) {
   EXPECT_GT(at(90, 60).r, 0.15f);
 }
 
-// The window shows each frame at the start of the next one: what Present puts on the output
-// is the frame as it was submitted, whatever the game did to the scene in between, even when a
-// texture the overlay drew with is gone.
+// The window shows each frame during the next one, after that one's Prepare and shadow map:
+// what Present puts on the output is the frame as it was submitted, whatever the game did to
+// the scene in between, even when a texture the overlay drew with is gone.
 TEST_F(SceneRendering, AFrameInFlightIsPresentedAsItWasSubmitted) {
   Scene scene;
   Camera& cam = AddCamera(scene);
@@ -202,6 +202,8 @@ TEST_F(SceneRendering, AFrameInFlightIsPresentedAsItWasSubmitted) {
   box.transform().SetPosition({0, 1, -10});  // behind the camera
   ui.Clear();
   texture.reset();
+  renderer().Prepare(scene, kWidth, kHeight);
+  renderer().SubmitShadows();
   renderer().Present(fbo);
   EXPECT_FALSE(renderer().framePending());
   EXPECT_EQ(DifferingPixels(renderer().ReadPixels(fbo, kWidth, kHeight), submitted), 0);
@@ -209,7 +211,8 @@ TEST_F(SceneRendering, AFrameInFlightIsPresentedAsItWasSubmitted) {
   // A second Present has nothing to show; the next frame shows the scene as it is now.
   renderer().Present(fbo);
   EXPECT_EQ(DifferingPixels(renderer().ReadPixels(fbo, kWidth, kHeight), submitted), 0);
-  renderer().Render(scene, fbo, kWidth, kHeight);
+  renderer().SubmitScene();
+  renderer().Present(fbo);
   const Image now = renderer().ReadPixels(fbo, kWidth, kHeight);
   EXPECT_LT(Brightness(now.At(kWidth / 2, kHeight / 2)), 0.02f);
   EXPECT_LT(now.At(25, kHeight - 1 - 25).g, 0.1f);
