@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "../../../bench/OffscreenColorTarget.h"
 #include "RenderTestContext.h"
 #include "engine/render/DebugDraw.h"
-#include "engine/render/GlShader.h"
 #include "engine/render/GraphicsSettings.h"
 #include "engine/render/Overlay.h"
 #include "engine/render/TextLabel.h"
@@ -188,13 +188,9 @@ TEST_F(SceneRendering, AFrameInFlightIsPresentedAsItWasSubmitted) {
   ASSERT_GT(PixelAt(submitted, cam, {0, 1, -0.5f}).r, 0.3f);
   ASSERT_GT(submitted.At(25, kHeight - 1 - 25).g, 0.9f);
 
-  GLuint fbo = 0, color = 0;
-  glGenFramebuffers(1, &fbo);
-  glGenRenderbuffers(1, &color);
-  glBindRenderbuffer(GL_RENDERBUFFER, color);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+  Bench::OffscreenColorTarget output;  // the window's back buffer in a window
+  output.Create(kWidth, kHeight);
+  const GLuint fbo = output.framebuffer();
   EXPECT_FALSE(renderer().framePending());
   renderer().Prepare(scene, kWidth, kHeight);
   renderer().SubmitScene();
@@ -216,8 +212,6 @@ TEST_F(SceneRendering, AFrameInFlightIsPresentedAsItWasSubmitted) {
   const Image now = renderer().ReadPixels(fbo, kWidth, kHeight);
   EXPECT_LT(Brightness(now.At(kWidth / 2, kHeight / 2)), 0.02f);
   EXPECT_LT(now.At(25, kHeight - 1 - 25).g, 0.1f);
-  glDeleteFramebuffers(1, &fbo);
-  glDeleteRenderbuffers(1, &color);
 }
 
 TEST_F(SceneRendering, WorldLabelChangesPixelsWhereItIsDrawn) {
