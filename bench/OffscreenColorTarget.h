@@ -1,6 +1,7 @@
 #pragma once
-// The framebuffer the render benchmarks draw into: one RGBA8 colour renderbuffer of a fixed size,
-// made on the current GL context and released with it.
+// The framebuffer the render benchmarks (and a renderer test, for a window's back buffer) draw
+// into: one RGBA8 colour renderbuffer of a fixed size, made on the current GL context and
+// released with it.
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 

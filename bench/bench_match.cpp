@@ -10,6 +10,16 @@
 // calls and how many were skipped as already set, bytes uploaded, and of them the voxel bodies'
 // index lists, their per-part tables and the CPU-built vertices of trails, particles and
 // labels), median and 95th percentile.
+// Frames are drawn and shown as the game's window does it (WindowPresenter), one frame in
+// flight: a frame's game work runs while the driver draws the scene submitted at the end of the
+// frame before; then this frame is prepared and its shadow map submitted; then the frame before
+// is presented (its scene stretched onto the output, the overlay over it) and its drawing waited
+// for with glFinish, standing for the window's swap; then this frame's scene is submitted. The
+// wall time of a frame is the time between two such moments of a frame's drawing finished: the
+// time between presented frames a player sees. Submit is the main thread's time in the
+// renderer's GL calls of one frame (SubmitShadows, Present, SubmitScene); the counts are this
+// frame's, with the overlay of the frame presented with them. driver_threads is the CPU time
+// the process's other threads (llvmpipe's raster threads) spent per frame, on all cores.
 // Run with GALLIUM_NOOP=1 (Mesa's no-op driver, which draws nothing) to read Submit as a GPU
 // driver's CPU cost instead of llvmpipe's.
 #include <benchmark/benchmark.h>
@@ -43,15 +53,19 @@ constexpr int kWidth = DuelPlay::kWidth;
 constexpr int kHeight = DuelPlay::kHeight;
 constexpr float kFrameSeconds = DuelPlay::kFrameSeconds;
 
-double WallMs() {
+double ClockMs(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
+  clock_gettime(clock, &t);
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
+double WallMs() { return ClockMs(CLOCK_MONOTONIC); }
+// Every thread of the process: the main thread and the driver's (llvmpipe's raster threads).
+double ProcessMs() { return ClockMs(CLOCK_PROCESS_CPUTIME_ID); }
 
 struct FrameSample {
   double total = 0, physics = 0, logic = 0, prepare = 0, submit = 0;
-  double wall = 0;  // the whole frame as a player waits for it, the driver's drawing finished
+  double wall = 0;  // since the frame before was shown, to this one's drawing finished
+  double driverThreads = 0;  // CPU time of the other threads over the same span
   engine::RenderStats drawn;
 };
 
@@ -61,6 +75,8 @@ struct Duel {
   engine::Scene scene;
   DuelPlay play;
   Bench::OffscreenColorTarget target;  // after the context: released while it is still current
+  double lastShown = 0;                 // wall clock when the last frame's drawing finished
+  double lastOthers = 0;                // the other threads' CPU time then
 
   // With `stage`, every stage gimmick stands in the ring.
   bool Start(benchmark::State& state, bool stage = false) {
@@ -77,25 +93,34 @@ struct Duel {
     return true;
   }
 
-  // One frame as the player sees it; the GPU's own work is waited for outside the sample.
+  // One frame as WindowPresenter runs it: this frame's game work while the driver draws the
+  // last frame's scene; this frame prepared and its shadow map submitted; the last frame
+  // presented and finished; this frame's scene submitted.
   FrameSample Frame() {
     FrameSample s;
-    const double wall0 = WallMs();
     double t0 = ThreadMs();
     play.loop->RunFrame(kFrameSeconds);
     double t1 = ThreadMs();
     renderer->Prepare(scene, kWidth, kHeight);
     double t2 = ThreadMs();
-    renderer->Submit(target.framebuffer());
+    renderer->SubmitShadows();
+    renderer->Present(target.framebuffer());
     double t3 = ThreadMs();
-    glFinish();
-    s.wall = WallMs() - wall0;
-    s.total = t3 - t0;
+    glFinish();  // the window's swap waits for the frame's drawing so
+    const double shown = WallMs(), others = ProcessMs() - ThreadMs();
+    s.wall = shown - lastShown;
+    s.driverThreads = others - lastOthers;
+    lastShown = shown;
+    lastOthers = others;
+    double t4 = ThreadMs();
+    renderer->SubmitScene();
+    double t5 = ThreadMs();
+    s.drawn = renderer->stats();
     s.physics = play.clock->TakeFrame();
     s.logic = (t1 - t0) - s.physics;
     s.prepare = t2 - t1;
-    s.submit = t3 - t2;
-    s.drawn = renderer->stats();
+    s.submit = (t3 - t2) + (t5 - t4);
+    s.total = (t3 - t0) + (t5 - t4);
     return s;
   }
 
@@ -137,9 +162,10 @@ void ReportDrawn(benchmark::State& state, const std::vector<FrameSample>& frames
 }
 
 void ReportFrames(benchmark::State& state, const std::vector<FrameSample>& frames) {
-  std::vector<double> total, withoutSubmit, physics, logic, prepare, submit, wall;
+  std::vector<double> total, withoutSubmit, physics, logic, prepare, submit, wall, driverThreads;
   for (const FrameSample& f : frames) {
     wall.push_back(f.wall);
+    driverThreads.push_back(f.driverThreads);
     total.push_back(f.total);
     withoutSubmit.push_back(f.total - f.submit);
     physics.push_back(f.physics);
@@ -171,6 +197,8 @@ void ReportFrames(benchmark::State& state, const std::vector<FrameSample>& frame
   report("logic_anim", logic);
   report("render_prepare", prepare);
   report("render_submit", submit);
+  // The CPU the driver's own threads spent per frame (llvmpipe's pixels, on every core it has).
+  report("driver_threads", driverThreads);
   ReportDrawn(state, frames);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The GL passes of one frame (internal): each draws what the frame collected with the GPU
 // resources and the state cache. One file per pass; the uniforms they share are set here.
+#include <vector>
+
 #include "engine/render/GlStateCache.h"
 #include "engine/render/GpuResources.h"
 #include "engine/render/RenderFrame.h"
@@ -10,6 +12,13 @@
 namespace engine {
 
 class Camera;
+
+// One run of the overlay as the output gets it: its texture (0: none) and its vertices in the
+// overlay's buffer.
+struct OverlayDraw {
+  GLuint texture;
+  std::size_t first, count;
+};
 
 class ScenePasses {
  public:
@@ -26,8 +35,11 @@ class ScenePasses {
   void OpaquePass();
   // Meshes with blending and the CPU-built draws back to front, then lines.
   void TransparentPass();
-  // The overlay in output pixels, over the stretched scene.
-  void DrawOverlay(int width, int height);
+  // The overlay's vertices into their buffer and its runs' textures, uploaded where new: after
+  // this the overlay needs nothing of the scene or of the frame.
+  void UploadOverlay(std::vector<OverlayDraw>& draws);
+  // The overlay in output pixels, over the stretched scene, as UploadOverlay left it.
+  void DrawOverlay(int width, int height, const std::vector<OverlayDraw>& draws);
 
  private:
   void OpaqueBatches();

@@ -43,42 +43,83 @@ struct SceneRenderer::Impl {
 
   void Prepare(Scene& scene, int width, int height) { collector.Prepare(scene, width, height); }
 
-  // The GL half of a frame: uploads, the shadow, scene and overlay passes, and the stretch of
-  // the scene onto the output framebuffer.
-  void Submit(GLuint target) {
-    gl.Invalidate();
-    gl.ResetCounts();
-    SubmitPasses(target);
+  // What Present needs of the frame SubmitScene drew: GL objects and sizes only, nothing of the
+  // scene or of the collected frame, which may both change in between.
+  struct FrameInFlight {
+    bool pending = false;
+    bool scene = false;  // false: no camera, only the overlay
+    int width = 1, height = 1, sceneWidth = 1, sceneHeight = 1;
+    std::vector<OverlayDraw> overlay;
+  } inFlight;
+  bool shadowsSubmitted = false;  // for the frame prepared last
+
+  void CountStateCalls() {
     stats.stateCalls = gl.requested();
     stats.stateCallsSkipped = gl.skipped();
   }
 
-  void SubmitPasses(GLuint target) {
+  // The first part of the GL half of a frame: the uploads and the shadow pass, handed to the
+  // driver at once, so that a driver drawing on the CPU's other cores (llvmpipe) starts on the
+  // shadow map's pixels now.
+  void SubmitShadows() {
+    gl.Invalidate();
+    gl.ResetCounts();
+    shadowsSubmitted = true;
+    const RenderFrame& f = collector.frame();
+    if (f.camera) {
+      ScenePasses passes(gl, resources, shaders, f, stats);
+      glFrontFace(GL_CW);  // the content's front faces wind clockwise
+      glCullFace(GL_BACK);
+      resources.UploadInstances(f.instanceData);
+      resources.UploadVoxelBatches(f);
+      if (f.shadowsOn) {
+        resources.EnsureShadowMap(f.shadowSizeWanted);
+        passes.ShadowPass();
+      }
+      gl.BindVertexArray(0);
+      glFlush();
+    }
+    CountStateCalls();
+  }
+
+  // The rest up to the scene's own framebuffer: the scene passes, the overlay's vertices and
+  // textures; handed to the driver at once as well.
+  void SubmitScene() {
+    if (!shadowsSubmitted) SubmitShadows();
+    shadowsSubmitted = false;
+    gl.Invalidate();
+    SubmitScenePasses();
+    glFlush();
+    inFlight.pending = true;
+    CountStateCalls();
+  }
+
+  // The rest of the frame SubmitScene drew: the scene stretched onto `target`, the overlay over it.
+  void Present(GLuint target) {
+    if (!inFlight.pending) return;
+    inFlight.pending = false;
+    gl.Invalidate();  // the game may have touched the context since
+    PresentPasses(target);
+    CountStateCalls();
+  }
+
+  void SubmitScenePasses() {
     const RenderFrame& f = collector.frame();
     ScenePasses passes(gl, resources, shaders, f, stats);
-    const int width = f.width, height = f.height;
+    // Only after the frame before was presented: its overlay may draw with what dies here.
     resources.PurgeDead();
     resources.PurgeDeadVoxelBatches();
     gl.Invalidate();  // the purge may have deleted what was bound
-    glFrontFace(GL_CW);  // the content's front faces wind clockwise
-    glCullFace(GL_BACK);
-    if (!f.camera) {
-      gl.BindFramebuffer(target);
-      gl.Viewport(0, 0, width, height);
-      glClearColor(0, 0, 0, 1);
-      glClear(GL_COLOR_BUFFER_BIT);
-      passes.DrawOverlay(width, height);
-      return;
-    }
+    inFlight.scene = f.camera != nullptr;
+    inFlight.width = f.width;
+    inFlight.height = f.height;
+    inFlight.sceneWidth = f.sceneWidth;
+    inFlight.sceneHeight = f.sceneHeight;
+    passes.UploadOverlay(inFlight.overlay);
+    if (!f.camera) return;
     const int sw = f.sceneWidth, sh = f.sceneHeight;
     resources.EnsureSceneTargets(sw, sh, f.samples);
     stats.msaaSamples = resources.actualSamples;
-    resources.UploadInstances(f.instanceData);
-    resources.UploadVoxelBatches(f);
-    if (f.shadowsOn) {
-      resources.EnsureShadowMap(f.shadowSizeWanted);
-      passes.ShadowPass();
-    }
 
     gl.BindFramebuffer(resources.sceneFbo);
     gl.Viewport(0, 0, sw, sh);
@@ -95,21 +136,37 @@ struct SceneRenderer::Impl {
     if (!f.opaqueBlends) passes.SkyPass(*f.camera, true);
     passes.TransparentPass();
 
-    // Resolve the samples, then stretch the scene onto the output.
+    // Resolve the samples: the stretch reads the resolve texture.
     if (resources.actualSamples > 1) {
       glBindFramebuffer(GL_READ_FRAMEBUFFER, resources.sceneFbo);
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resources.resolveFbo);
       glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      gl.ForgetFramebuffer();
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, resources.resolveFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
-    glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                      (sw == width && sh == height) ? GL_NEAREST : GL_LINEAR);
-    gl.ForgetFramebuffer();
-    gl.BindFramebuffer(target);
-    passes.DrawOverlay(width, height);
     gl.BindVertexArray(0);
     collector.EndFrame();
+  }
+
+  void PresentPasses(GLuint target) {
+    ScenePasses passes(gl, resources, shaders, collector.frame(), stats);
+    const int width = inFlight.width, height = inFlight.height;
+    if (!inFlight.scene) {
+      gl.BindFramebuffer(target);
+      gl.Viewport(0, 0, width, height);
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+    } else {
+      // Stretch the scene onto the output.
+      const int sw = inFlight.sceneWidth, sh = inFlight.sceneHeight;
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, resources.resolveFbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+      glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                        (sw == width && sh == height) ? GL_NEAREST : GL_LINEAR);
+      gl.ForgetFramebuffer();
+      gl.BindFramebuffer(target);
+    }
+    passes.DrawOverlay(width, height, inFlight.overlay);
+    gl.BindVertexArray(0);
   }
 };
 
@@ -123,12 +180,19 @@ std::unique_ptr<SceneRenderer> SceneRenderer::Create(std::string& error) {
 }
 
 void SceneRenderer::Render(Scene& scene, unsigned framebuffer, int width, int height) {
-  impl_->Prepare(scene, width, height);
-  impl_->Submit(framebuffer);
+  Prepare(scene, width, height);
+  Submit(framebuffer);
 }
 
 void SceneRenderer::Prepare(Scene& scene, int width, int height) { impl_->Prepare(scene, width, height); }
-void SceneRenderer::Submit(unsigned framebuffer) { impl_->Submit(framebuffer); }
+void SceneRenderer::Submit(unsigned framebuffer) {
+  impl_->SubmitScene();
+  impl_->Present(framebuffer);
+}
+void SceneRenderer::SubmitShadows() { impl_->SubmitShadows(); }
+void SceneRenderer::SubmitScene() { impl_->SubmitScene(); }
+void SceneRenderer::Present(unsigned framebuffer) { impl_->Present(framebuffer); }
+bool SceneRenderer::framePending() const { return impl_->inFlight.pending; }
 
 Image SceneRenderer::RenderToImage(Scene& scene, int width, int height) {
   impl_->resources.EnsureOutput(std::max(1, width), std::max(1, height));

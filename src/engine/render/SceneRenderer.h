@@ -51,10 +51,22 @@ class SceneRenderer {
   // Prepare, then Submit.
   void Render(Scene& scene, unsigned framebuffer, int width, int height);
   // The CPU half of a frame, without a GL call: what to draw, batched, and the CPU-built
-  // geometry. The scene must not change between Prepare and Submit.
+  // geometry. The scene must not change between Prepare and SubmitScene.
   void Prepare(Scene& scene, int width, int height);
-  // The GL half: uploads and draws what Prepare worked out.
+  // The GL half: uploads and draws what Prepare worked out. SubmitScene, then Present.
   void Submit(unsigned framebuffer);
+  // The GL half in steps, so that the driver draws while the CPU goes on (one frame in flight):
+  // SubmitShadows uploads and draws the shadow map; SubmitScene (after SubmitShadows, or doing
+  // it first) draws the 3D scene into the renderer's own framebuffer. Each hands its work to
+  // the driver at once (glFlush). Present stretches the scene SubmitScene drew last onto
+  // `framebuffer` and draws that frame's overlay over it; it reads nothing of the scene, which
+  // may have changed since, and may come after the next frame's Prepare and SubmitShadows.
+  // Present without a frame submitted does nothing.
+  void SubmitShadows();
+  void SubmitScene();
+  void Present(unsigned framebuffer);
+  // A frame was submitted and not presented yet.
+  bool framePending() const;
   // Draws one frame into the renderer's own offscreen target and reads it back.
   Image RenderToImage(Scene& scene, int width, int height);
   // Reads a framebuffer back (top row first).

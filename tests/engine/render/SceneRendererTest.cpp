@@ -1,11 +1,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "../../../bench/OffscreenColorTarget.h"
 #include "RenderTestContext.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/render/GraphicsSettings.h"
 #include "engine/render/Overlay.h"
 #include "engine/render/TextLabel.h"
+#include "engine/render/Texture.h"
 #include "engine/render/VoxelBatchRenderer.h"
 
 namespace engine::test {
@@ -167,6 +169,49 @@ TEST_F(SceneRendering, OverlayQuadsDrawOverTheSceneInPixelCoordinates) {
   EXPECT_GT(at(70, 60).b, 0.9f);
   EXPECT_LT(at(90, 60).b, 0.5f);  // clipped away: the red box shows through
   EXPECT_GT(at(90, 60).r, 0.15f);
+}
+
+// The window shows each frame during the next one, after that one's Prepare and shadow map:
+// what Present puts on the output is the frame as it was submitted, whatever the game did to
+// the scene in between, even when a texture the overlay drew with is gone.
+TEST_F(SceneRendering, AFrameInFlightIsPresentedAsItWasSubmitted) {
+  Scene scene;
+  Camera& cam = AddCamera(scene);
+  AddLight(scene, {50, 30, 0});
+  MeshRenderer& box = AddBox(scene, {0, 1, 0}, Color::red());
+  auto texture = std::make_unique<Texture>(2, 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) texture->SetPixel(x, y, Color::green());
+  OverlayDrawList& ui = scene.EnsureSystem<Overlay>().Layer(0);
+  ui.AddImage({10, 20, 30, 10}, *texture);
+  const Image submitted = Render(scene);  // drawn and presented in one go
+  ASSERT_GT(PixelAt(submitted, cam, {0, 1, -0.5f}).r, 0.3f);
+  ASSERT_GT(submitted.At(25, kHeight - 1 - 25).g, 0.9f);
+
+  Bench::OffscreenColorTarget output;  // the window's back buffer in a window
+  output.Create(kWidth, kHeight);
+  const GLuint fbo = output.framebuffer();
+  EXPECT_FALSE(renderer().framePending());
+  renderer().Prepare(scene, kWidth, kHeight);
+  renderer().SubmitScene();
+  EXPECT_TRUE(renderer().framePending());
+  box.transform().SetPosition({0, 1, -10});  // behind the camera
+  ui.Clear();
+  texture.reset();
+  renderer().Prepare(scene, kWidth, kHeight);
+  renderer().SubmitShadows();
+  renderer().Present(fbo);
+  EXPECT_FALSE(renderer().framePending());
+  EXPECT_EQ(DifferingPixels(renderer().ReadPixels(fbo, kWidth, kHeight), submitted), 0);
+
+  // A second Present has nothing to show; the next frame shows the scene as it is now.
+  renderer().Present(fbo);
+  EXPECT_EQ(DifferingPixels(renderer().ReadPixels(fbo, kWidth, kHeight), submitted), 0);
+  renderer().SubmitScene();
+  renderer().Present(fbo);
+  const Image now = renderer().ReadPixels(fbo, kWidth, kHeight);
+  EXPECT_LT(Brightness(now.At(kWidth / 2, kHeight / 2)), 0.02f);
+  EXPECT_LT(now.At(25, kHeight - 1 - 25).g, 0.1f);
 }
 
 TEST_F(SceneRendering, WorldLabelChangesPixelsWhereItIsDrawn) {
