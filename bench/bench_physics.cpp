@@ -559,13 +559,20 @@ struct PlainReplica {
 // ---------------------------------------------------------------------------------------------
 // The engine and its copies in turns.
 
-// Steps a copy through the window: its CPU time in ms, the allocations counted into `allocations`.
-double StepCopy(PlainReplica& copy, AllocationCount& allocations) {
+// Takes a window of steps back to back: their CPU time in ms, the allocations counted into
+// `allocations`.
+template <class Step>
+double StepWindow(AllocationCount& allocations, Step step) {
   const double start = Bench::ThreadMs();
   allocations.Begin();
-  for (int i = 0; i < kWindowSteps; ++i) copy.Step();
+  for (int i = 0; i < kWindowSteps; ++i) step();
   allocations.End();
   return Bench::ThreadMs() - start;
+}
+
+// Steps a copy through the window.
+double StepCopy(PlainReplica& copy, AllocationCount& allocations) {
+  return StepWindow(allocations, [&copy] { copy.Step(); });
 }
 
 // Steps the engine through the window, the duel playing on between steps or not: the steps' CPU
@@ -574,13 +581,7 @@ double StepCopy(PlainReplica& copy, AllocationCount& allocations) {
 double StepEngine(DuelAtTheMoment& duel, bool played, AllocationCount& allocations, PlainReplica* beside = nullptr,
                   double* besideMs = nullptr) {
   Bench::StepClock& clock = *duel.play.clock;
-  if (!played) {
-    const double start = Bench::ThreadMs();
-    allocations.Begin();
-    for (int i = 0; i < kWindowSteps; ++i) duel.world->FixedStep();
-    allocations.End();
-    return Bench::ThreadMs() - start;
-  }
+  if (!played) return StepWindow(allocations, [&duel] { duel.world->FixedStep(); });
   // The clock times every step of the played frames; the game's work around them is not counted.
   clock.onStart = [&] { allocations.Begin(); };
   clock.onEnd = [&] {
