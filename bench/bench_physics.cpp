@@ -66,16 +66,16 @@
 #include <new>
 #include <cmath>
 #include <cstdint>
-#include <iterator>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "DuelPlay.h"
+#include "EngineStepRecord.h"
+#include "PlainBulletCopy.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/PhysicsLayers.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -239,324 +239,6 @@ void ReportWorlds(benchmark::State& state, const btDiscreteDynamicsWorld& dynami
 }
 
 // ---------------------------------------------------------------------------------------------
-// Plain Bullet.
-
-using Info = PhysicsWorld::BulletObjectInfo;
-
-// The module's pair rules, read from each object's copied description.
-struct ReplicaFilter : btOverlapFilterCallback {
-  const engine::PhysicsLayers* layers = nullptr;
-  bool dynamics = true;
-  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
-      return false;
-    auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
-    auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
-    auto* a = static_cast<const Info*>(o0->getUserPointer());
-    auto* b = static_cast<const Info*>(o1->getUserPointer());
-    if (!a || !b || a->body == b->body) return false;
-    if (!layers->Collides(a->layer, b->layer)) return false;
-    if ((a->body && !a->detect) || (b->body && !b->detect)) return false;
-    if (dynamics) {
-      if (o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject()) return false;
-      return !(a->body && b->body && a->burstGroup && a->burstGroup == b->burstGroup);
-    }
-    if (!a->heard && !b->heard) return false;
-    return !(a->body && b->body && a->ragdoll == b->ragdoll);
-  }
-};
-
-struct PlainReplica {
-  btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-  btDefaultCollisionConfiguration triggerConfig;
-  btCollisionDispatcher triggerDispatcher{&triggerConfig};
-  btDbvtBroadphase triggerBroadphase;
-  btCollisionWorld triggers{&triggerDispatcher, &triggerBroadphase, &triggerConfig};
-  ReplicaFilter filter, triggerFilter;
-  const PhysicsWorld& source;
-  engine::PhysicsLayers layers;
-  int subSteps = PhysicsWorld::kDefaultSubSteps;
-
-  std::vector<std::unique_ptr<Info>> infos;
-  std::vector<std::unique_ptr<btCollisionShape>> shapes;
-  std::unordered_map<const btCollisionShape*, btCollisionShape*> shapeCopies;
-  std::vector<std::unique_ptr<btCollisionObject>> objects;
-  std::vector<btRigidBody*> bodies;
-  std::unordered_map<const btCollisionObject*, btRigidBody*> bodyCopies;
-  std::vector<std::unique_ptr<btGeneric6DofSpring2Constraint>> joints;
-  std::vector<std::unique_ptr<btJointFeedback>> feedbacks;
-  struct Rider {
-    btCollisionObject* object;
-    const btRigidBody* body;
-    btTransform offset;  // body frame -> object frame
-  };
-  std::vector<Rider> riders;
-  std::vector<std::uint64_t> touching, overlapping;
-  std::unordered_map<const btPersistentManifold*, btVector3> stepImpulses;
-  std::size_t events = 0;
-  float breakChecks = 0;
-  // Bodies in a running burst group, and the steps taken: a group ends as the module ends it.
-  std::vector<btRigidBody*> bursting;
-  std::uint64_t stepsTaken = 0;
-
-  explicit PlainReplica(const PhysicsWorld& original) : source(original), layers(original.layers()) {
-    filter.layers = triggerFilter.layers = &layers;
-    filter.dynamics = true;
-    triggerFilter.dynamics = false;
-    world.getPairCache()->setOverlapFilterCallback(&filter);
-    triggers.getPairCache()->setOverlapFilterCallback(&triggerFilter);
-    world.setForceUpdateAllAabbs(false);
-    triggers.setForceUpdateAllAabbs(false);
-    const btDiscreteDynamicsWorld& from = source.bulletDynamics();
-    world.getSolverInfo() = from.getSolverInfo();
-    world.setGravity(from.getGravity());
-    world.setInternalTickCallback(&PostTick, this, false);
-    subSteps = source.subSteps();
-
-    std::unordered_map<std::uint32_t, const btRigidBody*> bodyById;
-    for (int i = 0; i < from.getNumCollisionObjects(); ++i) {
-      const btCollisionObject* o = from.getCollisionObjectArray()[i];
-      if (const btRigidBody* rb = btRigidBody::upcast(o)) {
-        btRigidBody* copy = CopyBody(*rb);
-        bodyCopies[rb] = copy;
-        bodyById[source.DescribeBulletObject(*rb).body] = copy;
-      } else {
-        btCollisionObject* copy = CopyObject(*o);
-        world.addCollisionObject(copy, o->getBroadphaseHandle()->m_collisionFilterGroup,
-                                 o->getBroadphaseHandle()->m_collisionFilterMask);
-      }
-    }
-    for (int i = 0; i < from.getNumConstraints(); ++i)
-      if (auto* c = dynamic_cast<const btGeneric6DofSpring2Constraint*>(from.getConstraint(i))) CopyJoint(*c);
-
-    const btCollisionWorld& fromTriggers = source.bulletTriggers();
-    std::unordered_map<std::uint32_t, const btRigidBody*> originalById;
-    for (int i = 0; i < from.getNumCollisionObjects(); ++i)
-      if (const btRigidBody* rb = btRigidBody::upcast(from.getCollisionObjectArray()[i]))
-        originalById[source.DescribeBulletObject(*rb).body] = rb;
-    for (int i = 0; i < fromTriggers.getNumCollisionObjects(); ++i) {
-      const btCollisionObject* o = fromTriggers.getCollisionObjectArray()[i];
-      btCollisionObject* copy = CopyObject(*o);
-      triggers.addCollisionObject(copy, o->getBroadphaseHandle()->m_collisionFilterGroup,
-                                  o->getBroadphaseHandle()->m_collisionFilterMask);
-      const std::uint32_t id = static_cast<const Info*>(copy->getUserPointer())->body;
-      if (auto it = originalById.find(id); id && it != originalById.end()) {
-        riders.push_back({copy, bodyById[id], it->second->getWorldTransform().inverse() * o->getWorldTransform()});
-        // Plain Bullet refreshes and tests objects that ride on bodies every step (the module
-        // lets those of still bodies sleep).
-        copy->forceActivationState(DISABLE_DEACTIVATION);
-      }
-    }
-  }
-
-  ~PlainReplica() {
-    for (auto& j : joints) world.removeConstraint(j.get());
-    while (triggers.getNumCollisionObjects() > 0) triggers.removeCollisionObject(triggers.getCollisionObjectArray()[0]);
-    while (world.getNumCollisionObjects() > 0) {
-      btCollisionObject* o = world.getCollisionObjectArray()[0];
-      if (btRigidBody* rb = btRigidBody::upcast(o))
-        world.removeRigidBody(rb);
-      else
-        world.removeCollisionObject(o);
-    }
-  }
-
-  btCollisionShape* CopyShape(const btCollisionShape* s) {
-    if (auto it = shapeCopies.find(s); it != shapeCopies.end()) return it->second;
-    btCollisionShape* copy = nullptr;
-    switch (s->getShapeType()) {
-      case BOX_SHAPE_PROXYTYPE: {
-        auto* box = new btBoxShape(static_cast<const btBoxShape*>(s)->getHalfExtentsWithMargin());
-        box->setMargin(s->getMargin());
-        copy = box;
-        break;
-      }
-      case SPHERE_SHAPE_PROXYTYPE: copy = new btSphereShape(static_cast<const btSphereShape*>(s)->getRadius()); break;
-      case CAPSULE_SHAPE_PROXYTYPE: {
-        auto* capsule = static_cast<const btCapsuleShape*>(s);
-        const btScalar r = capsule->getRadius(), h = 2 * capsule->getHalfHeight();
-        if (capsule->getUpAxis() == 0)
-          copy = new btCapsuleShapeX(r, h);
-        else if (capsule->getUpAxis() == 2)
-          copy = new btCapsuleShapeZ(r, h);
-        else
-          copy = new btCapsuleShape(r, h);
-        break;
-      }
-      case COMPOUND_SHAPE_PROXYTYPE: {
-        auto* compound = static_cast<const btCompoundShape*>(s);
-        auto* c = new btCompoundShape(compound->getDynamicAabbTree() != nullptr, compound->getNumChildShapes());
-        for (int i = 0; i < compound->getNumChildShapes(); ++i)
-          c->addChildShape(compound->getChildTransform(i), CopyShape(compound->getChildShape(i)));
-        copy = c;
-        break;
-      }
-      default: copy = new btEmptyShape(); break;
-    }
-    shapes.emplace_back(copy);
-    shapeCopies[s] = copy;
-    return copy;
-  }
-
-  Info* CopyInfo(const btCollisionObject& o) {
-    infos.push_back(std::make_unique<Info>(source.DescribeBulletObject(o)));
-    return infos.back().get();
-  }
-
-  btCollisionObject* CopyObject(const btCollisionObject& o) {
-    auto copy = std::make_unique<btCollisionObject>();
-    copy->setCollisionShape(CopyShape(o.getCollisionShape()));
-    copy->setWorldTransform(o.getWorldTransform());
-    copy->setCollisionFlags(o.getCollisionFlags());
-    copy->setFriction(o.getFriction());
-    copy->setRestitution(o.getRestitution());
-    copy->setUserPointer(CopyInfo(o));
-    copy->forceActivationState(o.getActivationState());
-    objects.push_back(std::move(copy));
-    return objects.back().get();
-  }
-
-  btRigidBody* CopyBody(const btRigidBody& o) {
-    const btScalar mass = o.getInvMass() > 0 ? 1 / o.getInvMass() : 0;
-    const btVector3 inv = o.getInvInertiaDiagLocal();
-    const btVector3 inertia(inv.x() ? 1 / inv.x() : 0, inv.y() ? 1 / inv.y() : 0, inv.z() ? 1 / inv.z() : 0);
-    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, CopyShape(o.getCollisionShape()), inertia);
-    info.m_linearDamping = o.getLinearDamping();
-    info.m_angularDamping = o.getAngularDamping();
-    info.m_friction = o.getFriction();
-    info.m_restitution = o.getRestitution();
-    info.m_linearSleepingThreshold = o.getLinearSleepingThreshold();
-    info.m_angularSleepingThreshold = o.getAngularSleepingThreshold();
-    auto* body = new btRigidBody(info);
-    objects.emplace_back(body);
-    body->setCenterOfMassTransform(o.getWorldTransform());
-    body->setInterpolationWorldTransform(o.getInterpolationWorldTransform());
-    body->setLinearVelocity(o.getLinearVelocity());
-    body->setAngularVelocity(o.getAngularVelocity());
-    body->setLinearFactor(o.getLinearFactor());
-    body->setAngularFactor(o.getAngularFactor());
-    body->setCollisionFlags(o.getCollisionFlags());
-    body->setFlags(o.getFlags());
-    body->setCcdMotionThreshold(o.getCcdMotionThreshold());
-    body->setCcdSweptSphereRadius(o.getCcdSweptSphereRadius());
-    Info* description = CopyInfo(o);
-    body->setUserPointer(description);
-    if (description->burstGroup) bursting.push_back(body);
-    world.addRigidBody(body, o.getBroadphaseHandle()->m_collisionFilterGroup, o.getBroadphaseHandle()->m_collisionFilterMask);
-    body->setGravity(o.getGravity());  // adding resets it
-    body->forceActivationState(o.getActivationState());
-    body->setDeactivationTime(o.getDeactivationTime());
-    bodies.push_back(body);
-    return body;
-  }
-
-  void CopyJoint(const btGeneric6DofSpring2Constraint& from) {
-    auto& c = const_cast<btGeneric6DofSpring2Constraint&>(from);  // Bullet's motor getters are not const
-    auto side = [this](btRigidBody& rb) -> btRigidBody& {
-      if (&rb == &btTypedConstraint::getFixedBody()) return rb;
-      return *bodyCopies.at(&rb);
-    };
-    auto joint = std::make_unique<btGeneric6DofSpring2Constraint>(side(c.getRigidBodyA()), side(c.getRigidBodyB()),
-                                                                  c.getFrameOffsetA(), c.getFrameOffsetB(),
-                                                                  c.getRotationOrder());
-    *joint->getTranslationalLimitMotor() = *c.getTranslationalLimitMotor();
-    for (int i = 0; i < 3; ++i) *joint->getRotationalLimitMotor(i) = *c.getRotationalLimitMotor(i);
-    joint->setBreakingImpulseThreshold(c.getBreakingImpulseThreshold());
-    joint->setEnabled(c.isEnabled());
-    if (c.getJointFeedback()) {
-      feedbacks.push_back(std::make_unique<btJointFeedback>());
-      joint->setJointFeedback(feedbacks.back().get());
-    }
-    // Linked bodies that ignore each other carry the joint among their constraint refs.
-    bool linked = false;
-    for (int k = 0; k < c.getRigidBodyB().getNumConstraintRefs(); ++k) linked |= c.getRigidBodyB().getConstraintRef(k) == &c;
-    world.addConstraint(joint.get(), linked);
-    joints.push_back(std::move(joint));
-  }
-
-  // What the module does after every sub-step: each breakable joint's force and torque about its
-  // anchor, and each manifold's impulse for the step.
-  static void PostTick(btDynamicsWorld* w, btScalar) {
-    auto& r = *static_cast<PlainReplica*>(w->getWorldUserInfo());
-    for (auto& j : r.joints) {
-      const btJointFeedback* f = j->getJointFeedback();
-      if (!f) continue;
-      const btRigidBody& b = j->getRigidBodyB();
-      const btVector3 pivot = b.getWorldTransform() * j->getFrameOffsetB().getOrigin();
-      const btVector3 torque = f->m_appliedTorqueBodyB - (pivot - b.getCenterOfMassPosition()).cross(f->m_appliedForceBodyB);
-      r.breakChecks += f->m_appliedForceBodyB.length() + torque.length();
-    }
-    btDispatcher& d = r.dispatcher;
-    for (int i = 0; i < d.getNumManifolds(); ++i) {
-      const btPersistentManifold* m = d.getManifoldByIndexInternal(i);
-      btVector3 sum(0, 0, 0);
-      for (int k = 0; k < m->getNumContacts(); ++k) {
-        const btManifoldPoint& p = m->getContactPoint(k);
-        sum += p.m_normalWorldOnB * p.getAppliedImpulse();
-      }
-      if (!sum.isZero()) r.stepImpulses[m] += sum;
-    }
-  }
-
-  static void Gather(btDispatcher& d, btScalar maxDistance, std::vector<std::uint64_t>& out) {
-    out.clear();
-    for (int i = 0; i < d.getNumManifolds(); ++i) {
-      const btPersistentManifold* m = d.getManifoldByIndexInternal(i);
-      for (int k = 0; k < m->getNumContacts(); ++k) {
-        const btManifoldPoint& p = m->getContactPoint(k);
-        if (p.getDistance() >= maxDistance) continue;
-        auto id = [](const btCollisionObject* o, int child) {
-          return (std::uint64_t(static_cast<const Info*>(o->getUserPointer())->body) << 16) | std::uint64_t(child & 0xFFFF);
-        };
-        const std::uint64_t a = id(m->getBody0(), p.m_index0), b = id(m->getBody1(), p.m_index1);
-        out.push_back(a < b ? (a << 32) | b : (b << 32) | a);
-        break;
-      }
-    }
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
-  }
-
-  static Info& InfoOf(const btCollisionObject* o) { return *static_cast<Info*>(o->getUserPointer()); }
-
-  void Step() {
-    // The module's first act of a step: bodies whose burst group runs out meet their group again.
-    ++stepsTaken;
-    std::erase_if(bursting, [this](btRigidBody* b) {
-      Info& info = InfoOf(b);
-      if (stepsTaken < info.burstStepsLeft) return false;
-      info.burstGroup = 0;
-      world.refreshBroadphaseProxy(b);
-      return true;
-    });
-    stepImpulses.clear();
-    const btScalar h = btScalar(engine::Time::kFixedDeltaTime) / btScalar(subSteps);
-    for (int s = 0; s < subSteps; ++s) world.stepSimulation(h, 0, h);
-    // The module's 0.4 s sleep delay, done the same way.
-    const btScalar extraQuiet = btScalar(engine::Time::kFixedDeltaTime) * (gDeactivationTime / btScalar(0.4) - 1);
-    for (btRigidBody* b : bodies)
-      if (b->getActivationState() == ACTIVE_TAG && b->getDeactivationTime() > 0)
-        b->setDeactivationTime(b->getDeactivationTime() + extraQuiet);
-    for (const Rider& r : riders) r.object->setWorldTransform(r.body->getWorldTransform() * r.offset);
-    triggers.performDiscreteCollisionDetection();
-    std::vector<std::uint64_t> nowTouching, nowOverlapping, changed;
-    Gather(dispatcher, btScalar(0.005), nowTouching);
-    Gather(triggerDispatcher, 0, nowOverlapping);
-    std::set_symmetric_difference(touching.begin(), touching.end(), nowTouching.begin(), nowTouching.end(),
-                                  std::back_inserter(changed));
-    std::set_symmetric_difference(overlapping.begin(), overlapping.end(), nowOverlapping.begin(), nowOverlapping.end(),
-                                  std::back_inserter(changed));
-    touching.swap(nowTouching);
-    overlapping.swap(nowOverlapping);
-    events += changed.size();
-  }
-};
-
-// ---------------------------------------------------------------------------------------------
 // The engine and its copies in turns.
 
 // Takes a window of steps back to back: their CPU time in ms, the allocations counted into
@@ -571,31 +253,62 @@ double StepWindow(AllocationCount& allocations, Step step) {
 }
 
 // Steps a copy through the window.
-double StepCopy(PlainReplica& copy, AllocationCount& allocations) {
+double StepCopy(Bench::PlainBulletCopy& copy, AllocationCount& allocations) {
   return StepWindow(allocations, [&copy] { copy.Step(); });
 }
 
+// A copy that steps in the played duel, following the fight: each of its steps is the engine's
+// step before, started where that step started and given the game's input to it. It takes the
+// record of the engine's step at the start of the engine's next step and steps right after that
+// one, so that on both sides the other's step and the game's work run between two steps (taking
+// the record touches the whole copy; done just before the copy's own step, it would warm the
+// copy's caches for it).
+struct CopyInPlay {
+  Bench::PlainBulletCopy copy;
+  Bench::EngineStepRecord record;
+  Bench::EngineStepRecorder recorder;
+  bool recorded = false, followed = false;
+  double ms = 0;  // its steps' CPU time
+  std::vector<double> recordedMs;  // the recorder's time, as of the end of each engine step
+
+  explicit CopyInPlay(const PhysicsWorld& world) : copy(world), recorder(world, record) {}
+  void BeforeTheEngine() {
+    if (!recorded) return;
+    copy.Follow(record);
+    followed = true;
+  }
+  void AfterTheEngine() {
+    recordedMs.push_back(recorder.ms);
+    recorded = true;
+    if (!std::exchange(followed, false)) return;
+    const double start = Bench::ThreadMs();
+    copy.Step();
+    ms += Bench::ThreadMs() - start;
+  }
+};
+
 // Steps the engine through the window, the duel playing on between steps or not: the steps' CPU
-// time in ms. With `beside`, that copy takes a step right after each of the played duel's, timed
-// into `besideMs`, so the game's work runs between its steps too.
-double StepEngine(DuelAtTheMoment& duel, bool played, AllocationCount& allocations, PlainReplica* beside = nullptr,
-                  double* besideMs = nullptr) {
+// time in ms. With `beside`, the played duel runs one step beyond the window, after which that
+// copy has taken its step for each of the window's; the time the engine's steps spent recording
+// for it is not counted.
+double StepEngine(DuelAtTheMoment& duel, bool played, AllocationCount& allocations, CopyInPlay* beside = nullptr) {
   Bench::StepClock& clock = *duel.play.clock;
   if (!played) return StepWindow(allocations, [&duel] { duel.world->FixedStep(); });
   // The clock times every step of the played frames; the game's work around them is not counted.
-  clock.onStart = [&] { allocations.Begin(); };
-  clock.onEnd = [&] {
-    allocations.End();
-    if (!beside) return;
-    const double start = Bench::ThreadMs();
-    beside->Step();
-    *besideMs += Bench::ThreadMs() - start;
-  };
   const std::size_t first = clock.steps.size();
-  PlayToStep(duel.play, first + kWindowSteps);
+  clock.onStart = [&] {
+    if (beside) beside->BeforeTheEngine();
+    if (clock.steps.size() < first + kWindowSteps) allocations.Begin();
+  };
+  clock.onEnd = [&] {
+    if (clock.steps.size() <= first + kWindowSteps) allocations.End();
+    if (beside) beside->AfterTheEngine();
+  };
+  PlayToStep(duel.play, first + kWindowSteps + (beside ? 1 : 0));
   clock.onStart = clock.onEnd = nullptr;
   double ms = 0;
-  for (std::size_t i = first; i < clock.steps.size(); ++i) ms += clock.steps[i];
+  for (std::size_t i = first; i < first + kWindowSteps; ++i) ms += clock.steps[i];
+  if (beside) ms -= beside->recordedMs[kWindowSteps - 1];
   return ms;
 }
 
@@ -603,26 +316,35 @@ void BM_EngineStep(benchmark::State& state) {
   const bool played = state.range(0) != 0, stage = state.range(1) != 0, copyInPlay = state.range(2) != 0;
   const bool copies = !stage;
   AllocationCount allocations, copyAllocations;
-  double engineMs = 0, copyMs = 0, drift = 0, inPlayMs = 0;
+  double engineMs = 0, copyMs = 0, drift = 0, inPlayMs = 0, recordMs = 0;
+  std::vector<double> followErrors;
   int broken = 0;
   for (auto _ : state) {
     DuelAtTheMoment duel;
     if (!duel.Start(state, stage)) return;
     ReportWorlds(state, duel.world->bulletDynamics(), duel.world->bulletTriggers(), "start");
-    std::unique_ptr<PlainReplica> copyA, copyB, copyC;
+    std::unique_ptr<Bench::PlainBulletCopy> copyA, copyB;
+    std::unique_ptr<CopyInPlay> copyC;
     if (copies) {
-      copyA = std::make_unique<PlainReplica>(*duel.world);
-      copyB = std::make_unique<PlainReplica>(*duel.world);
+      copyA = std::make_unique<Bench::PlainBulletCopy>(*duel.world);
+      copyB = std::make_unique<Bench::PlainBulletCopy>(*duel.world);
     }
-    if (copyInPlay) copyC = std::make_unique<PlainReplica>(*duel.world);
+    if (copyInPlay) copyC = std::make_unique<CopyInPlay>(*duel.world);
     const int brokenBefore = duel.play.referee->Tally().PartsBroken();
     const double a = copies ? StepCopy(*copyA, copyAllocations) : 0;
-    const double engine = StepEngine(duel, played, allocations, copyC.get(), &inPlayMs);
+    const double engine = StepEngine(duel, played, allocations, copyC.get());
     const double b = copies ? StepCopy(*copyB, copyAllocations) : 0;
     broken = std::max(broken, duel.play.referee->Tally().PartsBroken() - brokenBefore);
     state.SetIterationTime(engine / kWindowSteps * 1e-3);
     engineMs += engine;
     ReportWorlds(state, duel.world->bulletDynamics(), duel.world->bulletTriggers(), "end");
+    if (copyC) {
+      inPlayMs += copyC->ms;
+      recordMs += copyC->recorder.ms;
+      followErrors.insert(followErrors.end(), copyC->copy.followErrors.begin(), copyC->copy.followErrors.end());
+      ReportWorlds(state, copyC->copy.world, copyC->copy.triggers, "plain_in_play_end");
+      benchmark::DoNotOptimize(copyC->copy.events + copyC->copy.breakChecks);
+    }
     if (!copies) continue;
     copyMs += (a + b) / 2;
     drift = a / b;
@@ -643,6 +365,10 @@ void BM_EngineStep(benchmark::State& state) {
   if (!copyInPlay) return;
   state.counters["plain_in_play_step_ms"] = inPlayMs / steps;
   state.counters["engine_over_plain_in_play"] = engineMs / inPlayMs;
+  state.counters["record_ms_per_step"] = recordMs / steps;
+  const Bench::Percentiles error = Bench::Summarise(followErrors);
+  state.counters["follow_error_median_mm"] = error.median * 1e3;
+  state.counters["follow_error_p95_mm"] = error.p95 * 1e3;
 }
 
 // ---------------------------------------------------------------------------------------------
