@@ -243,6 +243,7 @@ struct PlainBulletCopy {
     copy->setCollisionFlags(o.getCollisionFlags());
     copy->setFriction(o.getFriction());
     copy->setRestitution(o.getRestitution());
+    copy->setUserIndex3(o.getUserIndex3());  // the surface's combine rules
     copy->setUserPointer(CopyInfo(o));
     copy->forceActivationState(o.getActivationState());
     objects.push_back(std::move(copy));
@@ -272,6 +273,7 @@ struct PlainBulletCopy {
     body->setFlags(o.getFlags());
     body->setCcdMotionThreshold(o.getCcdMotionThreshold());
     body->setCcdSweptSphereRadius(o.getCcdSweptSphereRadius());
+    body->setUserIndex3(o.getUserIndex3());  // the surface's combine rules
     Info* description = CopyInfo(o);
     body->setUserPointer(description);
     if (description->burstGroup) bursting.push_back(body);
