@@ -87,6 +87,7 @@ struct PlainBulletCopy {
   };
   std::unordered_map<std::uint32_t, Origin> bodyOrigins;                     // by the module's body id
   std::unordered_map<const btCollisionObject*, Origin> triggerOrigins;      // by the module's object
+  std::unordered_map<const btCollisionObject*, Origin> staticOrigins;       // by the module's object
   struct JointOrigin {
     btGeneric6DofSpring2Constraint* copy;
     std::uint32_t bodyA, bodyB;
@@ -145,9 +146,7 @@ struct PlainBulletCopy {
       if (const btRigidBody* rb = btRigidBody::upcast(o)) {
         CopyBody(*rb);
       } else {
-        btCollisionObject* copy = CopyObject(*o, CopyShape(o->getCollisionShape()));
-        world.addCollisionObject(copy, o->getBroadphaseHandle()->m_collisionFilterGroup,
-                                 o->getBroadphaseHandle()->m_collisionFilterMask);
+        CopyStaticObject(*o);
       }
     }
     for (int i = 0; i < from.getNumConstraints(); ++i)
@@ -321,6 +320,13 @@ struct PlainBulletCopy {
     to.setEnabled(from.isEnabled());
   }
 
+  void CopyStaticObject(const btCollisionObject& o) {
+    btCollisionObject* copy = CopyObject(o, CopyShape(o.getCollisionShape(), !following));
+    world.addCollisionObject(copy, o.getBroadphaseHandle()->m_collisionFilterGroup,
+                             o.getBroadphaseHandle()->m_collisionFilterMask);
+    staticOrigins[&o] = OriginOf(copy, o);
+  }
+
   void CopyTriggerObject(const btCollisionObject& o) {
     btCollisionObject* copy = CopyObject(o, CopyShape(o.getCollisionShape(), !following));
     triggers.addCollisionObject(copy, o.getBroadphaseHandle()->m_collisionFilterGroup,
@@ -353,17 +359,26 @@ struct PlainBulletCopy {
     for (std::size_t i = 0; i < record.bodies.size(); ++i) indexOf[record.bodies[i].id] = i;
 
     std::unordered_map<std::uint32_t, const btRigidBody*> present;  // the module's bodies, by id
+    std::unordered_set<const btCollisionObject*> solids;            // and its static solids
     for (int i = 0; i < from.getNumCollisionObjects(); ++i) {
       const btRigidBody* o = btRigidBody::upcast(from.getCollisionObjectArray()[i]);
-      if (!o) continue;
+      if (!o) {
+        FollowStaticObject(*from.getCollisionObjectArray()[i]);
+        solids.insert(from.getCollisionObjectArray()[i]);
+        continue;
+      }
       const std::uint32_t id = source.DescribeBulletObject(*o).body;
       present[id] = o;
       auto origin = bodyOrigins.find(id);
       btRigidBody* copy = origin == bodyOrigins.end() ? CopyBody(*o) : static_cast<btRigidBody*>(origin->second.copy);
-      if (origin != bodyOrigins.end() && ShapeChanged(origin->second, *o)) {
-        copy->setCollisionShape(CopyShape(o->getCollisionShape(), false));
-        world.getPairCache()->cleanProxyFromPairs(copy->getBroadphaseHandle(), &dispatcher);
-        origin->second = OriginOf(copy, *o);
+      if (origin != bodyOrigins.end()) {
+        if (ShapeChanged(origin->second, *o)) {
+          copy->setCollisionShape(CopyShape(o->getCollisionShape(), false));
+          world.getPairCache()->cleanProxyFromPairs(copy->getBroadphaseHandle(), &dispatcher);
+          origin->second = OriginOf(copy, *o);
+        }
+        FollowSettings(*copy, *o);
+        FollowDescription(*copy, *o, world);
       }
       auto s = started.find(id);
       if (s == started.end()) continue;  // joined the world after the step began
@@ -399,7 +414,9 @@ struct PlainBulletCopy {
       auto it = jointOrigins.find(c);
       const std::uint32_t a = source.DescribeBulletObject(c->getRigidBodyA()).body;
       const std::uint32_t b = source.DescribeBulletObject(c->getRigidBodyB()).body;
-      if (it != jointOrigins.end() && (it->second.bodyA != a || it->second.bodyB != b)) {
+      if (it != jointOrigins.end() &&
+          (it->second.bodyA != a || it->second.bodyB != b || !(it->second.copy->getFrameOffsetA() == c->getFrameOffsetA()) ||
+           !(it->second.copy->getFrameOffsetB() == c->getFrameOffsetB()))) {
         DropJoint(it->second.copy);
         jointOrigins.erase(it);
         it = jointOrigins.end();
@@ -426,6 +443,9 @@ struct PlainBulletCopy {
       const btCollisionObject* o = fromTriggers.getCollisionObjectArray()[i];
       placed.insert(o);
       auto it = triggerOrigins.find(o);
+      if (it != triggerOrigins.end() && static_cast<const Info*>(it->second.copy->getUserPointer())->body ==
+                                            source.DescribeBulletObject(*o).body)
+        FollowDescription(*it->second.copy, *o, triggers);
       if (it != triggerOrigins.end() &&
           static_cast<const Info*>(it->second.copy->getUserPointer())->body != source.DescribeBulletObject(*o).body) {
         DropTriggerObject(it->second.copy);
@@ -458,6 +478,16 @@ struct PlainBulletCopy {
       if (auto body = present.find(r.bodyId); body != present.end())
         r.offset = body->second->getWorldTransform().inverse() * r.moduleObject->getWorldTransform();
 
+    // Static solids the module dropped.
+    for (auto it = staticOrigins.begin(); it != staticOrigins.end();) {
+      if (solids.count(it->first)) {
+        ++it;
+        continue;
+      }
+      world.removeCollisionObject(it->second.copy);
+      it = staticOrigins.erase(it);
+    }
+
     // Bodies the module dropped.
     for (auto it = bodyOrigins.begin(); it != bodyOrigins.end();) {
       if (present.count(it->first)) {
@@ -479,6 +509,60 @@ struct PlainBulletCopy {
         if (btRigidBody* copy = copyAt[k.body])
           kinematicPoses[s].push_back({copy, k.pose, k.interpolationPose, k.linear, k.angular});
     following = false;
+  }
+
+  // A static solid: new, with a new shape (copied again), or moved.
+  void FollowStaticObject(const btCollisionObject& o) {
+    auto it = staticOrigins.find(&o);
+    if (it != staticOrigins.end() && ShapeChanged(it->second, o)) {
+      world.removeCollisionObject(it->second.copy);
+      staticOrigins.erase(it);
+      it = staticOrigins.end();
+    }
+    if (it == staticOrigins.end()) {
+      CopyStaticObject(o);
+      return;
+    }
+    btCollisionObject& copy = *it->second.copy;
+    FollowDescription(copy, o, world);
+    if (!(copy.getWorldTransform() == o.getWorldTransform())) {
+      copy.setWorldTransform(o.getWorldTransform());
+      world.updateSingleAabb(&copy);
+    }
+  }
+
+  // A body's settings as the module has them now (they change with the game's settings, and a
+  // body turned kinematic moves between Bullet's lists).
+  void FollowSettings(btRigidBody& copy, const btRigidBody& o) {
+    if (copy.getCollisionFlags() != o.getCollisionFlags()) {
+      const int group = copy.getBroadphaseHandle()->m_collisionFilterGroup;
+      const int mask = copy.getBroadphaseHandle()->m_collisionFilterMask;
+      world.removeRigidBody(&copy);
+      copy.setCollisionFlags(o.getCollisionFlags());
+      world.addRigidBody(&copy, group, mask);
+    }
+    copy.setGravity(o.getGravity());
+    copy.setDamping(o.getLinearDamping(), o.getAngularDamping());
+    copy.setSleepingThresholds(o.getLinearSleepingThreshold(), o.getAngularSleepingThreshold());
+    copy.setLinearFactor(o.getLinearFactor());
+    copy.setAngularFactor(o.getAngularFactor());
+    copy.setFriction(o.getFriction());
+    copy.setRestitution(o.getRestitution());
+    copy.setUserIndex3(o.getUserIndex3());
+  }
+
+  // What the pair rules read of an object, as the module has it now (layers, ragdolls split by
+  // a cut, listeners come and go); the copy ends burst groups itself, in its step.
+  void FollowDescription(btCollisionObject& copy, const btCollisionObject& o, btCollisionWorld& in) {
+    Info& mine = InfoOf(&copy);
+    const Info now = source.DescribeBulletObject(o);
+    if (now.layer == mine.layer && now.ragdoll == mine.ragdoll && now.detect == mine.detect && now.heard == mine.heard)
+      return;
+    mine.layer = now.layer;
+    mine.ragdoll = now.ragdoll;
+    mine.detect = now.detect;
+    mine.heard = now.heard;
+    in.refreshBroadphaseProxy(&copy);
   }
 
   void DropJoint(btGeneric6DofSpring2Constraint* joint) {

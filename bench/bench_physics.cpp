@@ -27,27 +27,36 @@
 // With played 1 the duel plays on between the engine's timed steps (the game's logic untimed);
 // with played 0 the world is stepped on its own, step after step, as the copies are: its joints
 // hold their last targets and no game code runs between steps (the step's own callbacks still
-// do), so both keep their caches alike and the ratio is the module's own cost. The copy takes the
-// engine's worlds object by object (shapes, masses, inertia, poses, velocities, damping, sleep
-// state, filters, 6Dof2 joints with their motors, trigger-world objects riding on their bodies)
-// and steps them the way the module steps: the same sub-steps, the same sleep delay, the same
-// pair rules (layer matrix, one ragdoll's triggers, unheard triggers, burst groups, which end at
-// the step the module ends them), trigger objects placed once per step, joint forces and contact
-// impulses read after every sub-step, and enter/exit diffs of both worlds; its trigger world uses
-// Bullet's own collision algorithms where the module answers box and sphere pairs with a plain
-// overlap test. The copy holds its joints' last targets and gets no game forces, so read the
+// do), so both keep their caches alike and the ratio is the module's own cost. The copies
+// (PlainBulletCopy.h) take the engine's worlds object by object and step them the way the module
+// steps; copies A and B hold their joints' last targets and get no game forces, so read the
 // counters at the end of the window (bodies, awake bodies, broadphase pairs of both worlds,
 // joints: end_* for the engine, plain_end_* for copy B) to see that the two scenes stayed alike.
 // allocations_per_step counts the heap allocations made inside the engine's timed steps,
 // plain_allocations_per_step inside the copies'.
 //
-// copy_in_play 1 adds a third copy, C, that takes a step right after each of the played duel's
-// steps, so the game's work between steps leaves its caches as cold as the engine's (and the
-// engine's caches colder by the copy's step: read engine_over_plain from copy_in_play 0).
-// engine_over_plain_in_play is the engine's window over copy C's. Copy C's scene is still the
-// held one (no game forces, last joint targets), quieter than the fight that plays on around the
-// engine, so that ratio still holds the fight's own extra work; plain_in_play_step_ms over
-// plain_step_ms is what the game's work between steps costs plain Bullet.
+// Copies A and B are made at the moment, so their bodies, shapes and broadphase trees sit in
+// fresh, compact memory in the order Bullet walks them, while the engine's have come and gone
+// over twenty seconds of fight: that alone makes plain Bullet faster (compare plain_step_ms with
+// plain_in_play_step_ms below), so engine_over_plain is not like for like.
+//
+// copy_in_play 1 adds a third copy, C, that follows the played fight from its first step: each of
+// its steps is one of the engine's steps over again, from where the engine's step started (every
+// body's pose, velocities, sleep and mass as Bullet held them once the module had synced the
+// game's changes) and with the game's input to it (joint targets, forces and kinematic poses of
+// every sub-step; bodies, static solids, trigger-world objects and joints that came or went;
+// shapes that grew; layers, ragdolls and listeners that changed), read through Bullet's pre-tick
+// callback (EngineStepRecord.h). Its objects come and go with the engine's, in the same process
+// beside the same game, so its memory and trees have the engine's history. It steps one step
+// behind the engine, so that on both sides the other's step and the game's work run between two
+// steps. follow_error_*_mm says how far, over the window's awake bodies, copy C's step put a body
+// from where the engine's step put it, and plain_in_play_end_* are its counters: the two step the
+// same scene. engine_over_plain_in_play, the engine's window over copy C's, is the like-for-like
+// figure: the same bodies, shapes, joints, input and history, at the same moment, in play. The
+// engine's steps keep the recorder's time (record_ms_per_step), and its caches are colder by copy
+// C's steps, both against the engine; read the engine's own figures from copy_in_play 0.
+// plain_in_play_step_ms over plain_step_ms is what the fight's history and the game's work
+// between steps cost plain Bullet.
 //
 // EngineStep/stage:1 is the same moment with every stage gimmick placed in the ring at that
 // moment (the fight before it is the stage-less duel, so both variants start from the same
@@ -145,10 +154,11 @@ struct DuelAtTheMoment {
   PhysicsWorld* world = nullptr;
 
   // At the run's quiet moment; with `stage`, every gimmick is placed in the ring at the moment.
-  bool Start(benchmark::State& state, bool stage = false) {
+  // `built` is called with the physics world once the scene is built, before the duel plays.
+  bool Start(benchmark::State& state, bool stage = false, const std::function<void(PhysicsWorld&)>& built = nullptr) {
     const Moment& moment = TheMoment();
     std::string error = moment.error;
-    if (!error.empty() || !Start(moment.step, stage, error)) {
+    if (!error.empty() || !Start(moment.step, stage, error, built)) {
       state.SkipWithError(error.c_str());
       return false;
     }
@@ -156,8 +166,17 @@ struct DuelAtTheMoment {
     return true;
   }
 
-  bool Start(std::size_t step, bool stage, std::string& error) {
+  bool Start(std::size_t step, bool stage, std::string& error,
+             const std::function<void(PhysicsWorld&)>& built = nullptr) {
     if (!play.Build(scene, error)) return false;
+    if (built) {
+      world = scene.GetSystem<PhysicsWorld>();
+      if (!world) {
+        error = "the duel has no physics world";
+        return false;
+      }
+      built(*world);
+    }
     PlayToStep(play, step);
     if (stage) {
       const float middle = Sandboxes::DuelRingMiddle(Bench::DuelPlay::kOpponents);
@@ -257,19 +276,18 @@ double StepCopy(Bench::PlainBulletCopy& copy, AllocationCount& allocations) {
   return StepWindow(allocations, [&copy] { copy.Step(); });
 }
 
-// A copy that steps in the played duel, following the fight: each of its steps is the engine's
-// step before, started where that step started and given the game's input to it. It takes the
-// record of the engine's step at the start of the engine's next step and steps right after that
-// one, so that on both sides the other's step and the game's work run between two steps (taking
-// the record touches the whole copy; done just before the copy's own step, it would warm the
-// copy's caches for it).
+// A copy that steps in the played duel, following the fight from its first step: each of its
+// steps is the engine's step before, started where that step started and given the game's input
+// to it, and its bodies, shapes and broadphase trees come and go with the engine's, in the same
+// process, so they have the same history. It takes the record of the engine's step at the start
+// of the engine's next step and steps right after that one, so that on both sides the other's
+// step and the game's work run between two steps (taking the record touches the whole copy; done
+// just before the copy's own step, it would warm the copy's caches for it).
 struct CopyInPlay {
   Bench::PlainBulletCopy copy;
   Bench::EngineStepRecord record;
   Bench::EngineStepRecorder recorder;
   bool recorded = false, followed = false;
-  double ms = 0;  // its steps' CPU time
-  std::vector<double> recordedMs;  // the recorder's time, as of the end of each engine step
 
   explicit CopyInPlay(const PhysicsWorld& world) : copy(world), recorder(world, record) {}
   void BeforeTheEngine() {
@@ -277,38 +295,49 @@ struct CopyInPlay {
     copy.Follow(record);
     followed = true;
   }
-  void AfterTheEngine() {
-    recordedMs.push_back(recorder.ms);
+  // The copy's step, if it has one to take: its CPU time in ms, or a negative number.
+  double AfterTheEngine() {
     recorded = true;
-    if (!std::exchange(followed, false)) return;
+    if (!std::exchange(followed, false)) return -1;
     const double start = Bench::ThreadMs();
     copy.Step();
-    ms += Bench::ThreadMs() - start;
+    return Bench::ThreadMs() - start;
+  }
+  // Follows every step played from now on, untimed.
+  void FollowThePlay(Bench::StepClock& clock) {
+    clock.onStart = [this] { BeforeTheEngine(); };
+    clock.onEnd = [this] { AfterTheEngine(); };
   }
 };
 
 // Steps the engine through the window, the duel playing on between steps or not: the steps' CPU
 // time in ms. With `beside`, the played duel runs one step beyond the window, after which that
-// copy has taken its step for each of the window's; the time the engine's steps spent recording
-// for it is not counted.
-double StepEngine(DuelAtTheMoment& duel, bool played, AllocationCount& allocations, CopyInPlay* beside = nullptr) {
+// copy has taken its step for each of the window's, timed into `besideMs`. The engine's steps
+// keep the time they spent recording for it (and pay for it).
+double StepEngine(DuelAtTheMoment& duel, bool played, AllocationCount& allocations, CopyInPlay* beside = nullptr,
+                  double* besideMs = nullptr) {
   Bench::StepClock& clock = *duel.play.clock;
   if (!played) return StepWindow(allocations, [&duel] { duel.world->FixedStep(); });
   // The clock times every step of the played frames; the game's work around them is not counted.
   const std::size_t first = clock.steps.size();
+  auto inWindow = [&](std::size_t step) { return step >= first && step < first + kWindowSteps; };
+  if (beside) beside->copy.followErrors.clear();
   clock.onStart = [&] {
     if (beside) beside->BeforeTheEngine();
-    if (clock.steps.size() < first + kWindowSteps) allocations.Begin();
+    if (inWindow(clock.steps.size())) allocations.Begin();
   };
   clock.onEnd = [&] {
-    if (clock.steps.size() <= first + kWindowSteps) allocations.End();
-    if (beside) beside->AfterTheEngine();
+    const std::size_t step = clock.steps.size() - 1;  // the step just taken
+    if (inWindow(step)) allocations.End();
+    if (!beside) return;
+    // The copy steps the step before this one.
+    const double ms = beside->AfterTheEngine();
+    if (step > 0 && inWindow(step - 1)) *besideMs += ms;
   };
   PlayToStep(duel.play, first + kWindowSteps + (beside ? 1 : 0));
   clock.onStart = clock.onEnd = nullptr;
   double ms = 0;
   for (std::size_t i = first; i < first + kWindowSteps; ++i) ms += clock.steps[i];
-  if (beside) ms -= beside->recordedMs[kWindowSteps - 1];
   return ms;
 }
 
@@ -321,26 +350,29 @@ void BM_EngineStep(benchmark::State& state) {
   int broken = 0;
   for (auto _ : state) {
     DuelAtTheMoment duel;
-    if (!duel.Start(state, stage)) return;
+    std::unique_ptr<CopyInPlay> copyC;
+    auto follow = [&](PhysicsWorld& world) {
+      copyC = std::make_unique<CopyInPlay>(world);
+      copyC->FollowThePlay(*duel.play.clock);
+    };
+    if (!duel.Start(state, stage, copyInPlay ? std::function<void(PhysicsWorld&)>(follow) : nullptr)) return;
     ReportWorlds(state, duel.world->bulletDynamics(), duel.world->bulletTriggers(), "start");
     std::unique_ptr<Bench::PlainBulletCopy> copyA, copyB;
-    std::unique_ptr<CopyInPlay> copyC;
     if (copies) {
       copyA = std::make_unique<Bench::PlainBulletCopy>(*duel.world);
       copyB = std::make_unique<Bench::PlainBulletCopy>(*duel.world);
     }
-    if (copyInPlay) copyC = std::make_unique<CopyInPlay>(*duel.world);
     const int brokenBefore = duel.play.referee->Tally().PartsBroken();
     const double a = copies ? StepCopy(*copyA, copyAllocations) : 0;
-    const double engine = StepEngine(duel, played, allocations, copyC.get());
+    const double recordedBefore = copyC ? copyC->recorder.ms : 0;
+    const double engine = StepEngine(duel, played, allocations, copyC.get(), &inPlayMs);
     const double b = copies ? StepCopy(*copyB, copyAllocations) : 0;
     broken = std::max(broken, duel.play.referee->Tally().PartsBroken() - brokenBefore);
     state.SetIterationTime(engine / kWindowSteps * 1e-3);
     engineMs += engine;
     ReportWorlds(state, duel.world->bulletDynamics(), duel.world->bulletTriggers(), "end");
     if (copyC) {
-      inPlayMs += copyC->ms;
-      recordMs += copyC->recorder.ms;
+      recordMs += copyC->recorder.ms - recordedBefore;
       followErrors.insert(followErrors.end(), copyC->copy.followErrors.begin(), copyC->copy.followErrors.end());
       ReportWorlds(state, copyC->copy.world, copyC->copy.triggers, "plain_in_play_end");
       benchmark::DoNotOptimize(copyC->copy.events + copyC->copy.breakChecks);
@@ -365,7 +397,8 @@ void BM_EngineStep(benchmark::State& state) {
   if (!copyInPlay) return;
   state.counters["plain_in_play_step_ms"] = inPlayMs / steps;
   state.counters["engine_over_plain_in_play"] = engineMs / inPlayMs;
-  state.counters["record_ms_per_step"] = recordMs / steps;
+  // The recorder also ran in the step after the window.
+  state.counters["record_ms_per_step"] = recordMs / (static_cast<double>(state.iterations()) * (kWindowSteps + 1));
   const Bench::Percentiles error = Bench::Summarise(followErrors);
   state.counters["follow_error_median_mm"] = error.median * 1e3;
   state.counters["follow_error_p95_mm"] = error.p95 * 1e3;
