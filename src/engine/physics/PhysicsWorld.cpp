@@ -75,6 +75,23 @@ void WritePose(ParentFrame& frame, Transform& t, Vector3 position, Quaternion ro
   t.SetLocalPositionAndRotation(frame.worldToLocal.MultiplyPoint3x4(position), frame.inverseRotation * rotation);
 }
 
+// The write-back waits on memory more than it computes: each body's record, transform, Bullet
+// body and trigger groups lie apart on the heap. Asking for the records a few bodies ahead, and
+// for what the next bodies touch once their records are in, overlaps those waits with the work
+// on the current body.
+void PrefetchAhead(const std::vector<BodyRecord*>& order, std::size_t i) {
+  constexpr std::size_t kRecordsAhead = 8, kDataAhead = 4, kLine = 64;
+  if (i + kRecordsAhead < order.size()) __builtin_prefetch(order[i + kRecordsAhead]);
+  if (i + kDataAhead >= order.size()) return;
+  const BodyRecord& b = *order[i + kDataAhead];
+  const char* transform = reinterpret_cast<const char*>(b.transform);
+  for (std::size_t at = 0; at < sizeof(Transform); at += kLine) __builtin_prefetch(transform + at);
+  // A Bullet body's pose and activation state lie in its first lines.
+  if (const char* body = reinterpret_cast<const char*>(b.body.get()))
+    for (std::size_t at = 0; at < 4 * kLine; at += kLine) __builtin_prefetch(body + at);
+  for (const auto& g : b.groups) __builtin_prefetch(&g->inWorld);
+}
+
 void PostTick(btDynamicsWorld* world, btScalar) {
   WorldState& w = *static_cast<WorldState*>(world->getWorldUserInfo());
   Backend::CheckJointBreaks(w);
@@ -419,7 +436,9 @@ void Backend::Step(WorldState& w) {
   // 0.4 s, as game code expects, so their quiet time counts five times.
   const btScalar extraQuiet = btScalar(world.scene().time().fixedDeltaTime()) * (gDeactivationTime / kSleepDelay - 1);
   ParentFrame parentFrame;
-  for (BodyRecord* b : w.writeOrder) {
+  for (std::size_t i = 0; i < w.writeOrder.size(); ++i) {
+    PrefetchAhead(w.writeOrder, i);
+    BodyRecord* b = w.writeOrder[i];
     btRigidBody* body = b->body.get();
     if (!body) {
       b->seenVersion = b->transform->worldVersion();
