@@ -40,11 +40,6 @@ std::uint32_t PhysicsLayers::GetMask(std::initializer_list<std::string_view> nam
   return mask;
 }
 
-bool PhysicsLayers::Collides(int a, int b) const {
-  if (a < 0 || a >= kCount || b < 0 || b >= kCount) return false;
-  return (masks_[static_cast<std::size_t>(a)] >> b) & 1u;
-}
-
 void PhysicsLayers::SetCollides(int a, int b, bool collide) {
   if (a < 0 || a >= kCount || b < 0 || b >= kCount) return;
   auto& ma = masks_[static_cast<std::size_t>(a)];

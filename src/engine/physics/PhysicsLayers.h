@@ -38,7 +38,11 @@ class PhysicsLayers {
   // Mask of the named layers; unknown names are skipped.
   std::uint32_t GetMask(std::initializer_list<std::string_view> names) const;
 
-  bool Collides(int a, int b) const;
+  // Asked for every pair the broadphases find, so inline.
+  bool Collides(int a, int b) const {
+    if (a < 0 || a >= kCount || b < 0 || b >= kCount) return false;
+    return (masks_[static_cast<std::size_t>(a)] >> b) & 1u;
+  }
   void SetCollides(int a, int b, bool collide);
   void SetName(int layer, std::string name);
   std::uint32_t CollisionMask(int layer) const;

@@ -52,6 +52,46 @@ struct Filter : btOverlapFilterCallback {
 namespace {
 constexpr btScalar kSleepDelay = btScalar(0.4);  // seconds below the sleep threshold
 
+// A parent's world-to-local conversion, kept while the bodies written one after the other share
+// that parent and it has not moved (debris under one container, a limb's bodies under one bone).
+struct ParentFrame {
+  const Transform* parent = nullptr;
+  std::uint64_t version = 0;
+  Matrix4x4 worldToLocal;
+  Quaternion inverseRotation;
+};
+
+// Transform::SetPositionAndRotation with the parent's inverse computed once per parent: the
+// same arithmetic, so the same local pose to the bit.
+void WritePose(ParentFrame& frame, Transform& t, Vector3 position, Quaternion rotation) {
+  const Transform* parent = t.parent();
+  if (!parent) {
+    t.SetLocalPositionAndRotation(position, rotation);
+    return;
+  }
+  const std::uint64_t version = parent->worldVersion();
+  if (parent != frame.parent || version != frame.version)
+    frame = {parent, version, parent->worldToLocalMatrix(), Quaternion::Inverse(parent->rotation())};
+  t.SetLocalPositionAndRotation(frame.worldToLocal.MultiplyPoint3x4(position), frame.inverseRotation * rotation);
+}
+
+// The write-back waits on memory more than it computes: each body's record, transform, Bullet
+// body and trigger groups lie apart on the heap. Asking for the records a few bodies ahead, and
+// for what the next bodies touch once their records are in, overlaps those waits with the work
+// on the current body.
+void PrefetchAhead(const std::vector<BodyRecord*>& order, std::size_t i) {
+  constexpr std::size_t kRecordsAhead = 8, kDataAhead = 4, kLine = 64;
+  if (i + kRecordsAhead < order.size()) __builtin_prefetch(order[i + kRecordsAhead]);
+  if (i + kDataAhead >= order.size()) return;
+  const BodyRecord& b = *order[i + kDataAhead];
+  const char* transform = reinterpret_cast<const char*>(b.transform);
+  for (std::size_t at = 0; at < sizeof(Transform); at += kLine) __builtin_prefetch(transform + at);
+  // A Bullet body's pose and activation state lie in its first lines.
+  if (const char* body = reinterpret_cast<const char*>(b.body.get()))
+    for (std::size_t at = 0; at < 4 * kLine; at += kLine) __builtin_prefetch(body + at);
+  for (const auto& g : b.groups) __builtin_prefetch(&g->inWorld);
+}
+
 void PostTick(btDynamicsWorld* world, btScalar) {
   WorldState& w = *static_cast<WorldState*>(world->getWorldUserInfo());
   Backend::CheckJointBreaks(w);
@@ -383,9 +423,7 @@ void Backend::Step(WorldState& w) {
   if (w.writeOrderDirty) {
     w.writeOrder.clear();
     for (auto& b : w.bodies) {
-      int depth = 0;
-      for (Transform* t = b->transform->parent(); t; t = t->parent()) ++depth;
-      b->depth = depth;
+      b->depth = Depth(*b->transform);
       w.writeOrder.push_back(b.get());
     }
     std::stable_sort(w.writeOrder.begin(), w.writeOrder.end(),
@@ -397,7 +435,10 @@ void Backend::Step(WorldState& w) {
   // Bullet lets a body sleep after two seconds below its threshold; bodies here settle within
   // 0.4 s, as game code expects, so their quiet time counts five times.
   const btScalar extraQuiet = btScalar(world.scene().time().fixedDeltaTime()) * (gDeactivationTime / kSleepDelay - 1);
-  for (BodyRecord* b : w.writeOrder) {
+  ParentFrame parentFrame;
+  for (std::size_t i = 0; i < w.writeOrder.size(); ++i) {
+    PrefetchAhead(w.writeOrder, i);
+    BodyRecord* b = w.writeOrder[i];
     btRigidBody* body = b->body.get();
     if (!body) {
       b->seenVersion = b->transform->worldVersion();
@@ -409,7 +450,7 @@ void Backend::Step(WorldState& w) {
     const bool moved = body->isKinematicObject() ? b->moving : (b->activeAtStart || body->isActive());
     const btTransform pose = b->ObjectPose();
     if (moved) {
-      b->transform->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+      WritePose(parentFrame, *b->transform, FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
       b->moving = false;
     }
     b->seenVersion = b->transform->worldVersion();

@@ -67,13 +67,14 @@ struct ShapeGroup {
   btCompoundShape compound{true, 0};
   bool single = false;  // the object uses children[0]'s shape directly
   std::vector<ColliderRecord*> children;
-  btCollisionObject object;
-  ObjectTag tag;
+  // Read with the object's pose whenever its body moved, so kept beside it in memory.
   bool inWorld = false;
-  bool moved = false;  // children moved this sync; bounds are refreshed once at its end
   // Tested this step: it moved or changed. Groups that did not are left asleep, so Bullet
   // neither refreshes their bounds nor tests a pair of two of them (its answer still holds).
   bool awake = false;
+  btCollisionObject object;
+  ObjectTag tag;
+  bool moved = false;  // children moved this sync; bounds are refreshed once at its end
   // Children whose objects have a component that receives trigger events, and whether anyone
   // (those or the body's object) listens to the group: pairs of two unheard groups are skipped.
   int receivers = 0;
@@ -136,7 +137,7 @@ struct BodyRecord {
   bool receives = false;  // the body's object has a component that receives trigger events
   int changes = 0;
   int layer = 0;
-  int depth = 0;
+  int depth = 0;  // Depth() of its object when the write order was last sorted
   // Bodies that joints keeping them apart tie together, directly or through other bodies, share
   // this label: one ragdoll.
   std::uint32_t ragdoll = 0;
@@ -328,6 +329,13 @@ struct Backend {
   static bool Raycast(WorldState& w, Vector3 origin, Vector3 direction, float maxDistance, std::uint32_t layerMask,
                       bool hitTriggers, bool all, std::vector<RaycastHit>& out);
 };
+
+// How many transforms lie above `t`: bodies are written in this order, parents first.
+inline int Depth(const Transform& t) {
+  int depth = 0;
+  for (const Transform* p = t.parent(); p; p = p->parent()) ++depth;
+  return depth;
+}
 
 inline std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
   return a < b ? (std::uint64_t(a) << 32) | b : (std::uint64_t(b) << 32) | a;

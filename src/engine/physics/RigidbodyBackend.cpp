@@ -140,7 +140,8 @@ void Teleport(WorldState& w, BodyRecord& b) {
   Backend::PlaceGroups(w, b, TransformPose(rb.transform()));
   for (auto& g : b.groups)
     if (g->inWorld) w.triggers->updateSingleAabb(&g->object);
-  w.writeOrderDirty = true;  // the object may have changed parents
+  // The write order follows the depth; a teleport that changed parents may have changed it.
+  if (Depth(rb.transform()) != b.depth) w.writeOrderDirty = true;
 }
 
 }  // namespace

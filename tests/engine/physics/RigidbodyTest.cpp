@@ -106,6 +106,23 @@ TEST(Rigidbody, TeleportByTransformAndFreezes) {
   EXPECT_LT(Quaternion::Angle(frozen.transform().rotation(), Quaternion::identity()), 1e-3f);
 }
 
+TEST(Rigidbody, BodyMovedUnderAnotherBodyStaysWhereItsOwnMotionTakesIt) {
+  Scene scene;
+  scene.EnsureSystem<PhysicsWorld>().SetGravity({0, 0, 0});
+  // The rider is older than the carrier, so it came first in the order poses are written in.
+  auto& rider = Box(scene, "rider", {0, 0, 0}, Vector3::one(), true);
+  auto& carrier = Box(scene, "carrier", {0, 5, 0}, Vector3::one(), true);
+  Steps(scene, 2);
+  BodyOf(carrier).SetVelocity({1, 0, 0});
+  // Placed under the moving carrier, the rider keeps its own motion (none): its pose is written
+  // after the carrier's from now on, or every step of the carrier would carry it along.
+  rider.transform().SetParent(&carrier.transform(), true);
+  Steps(scene, 10);
+  EXPECT_NEAR(carrier.transform().position().x, 0.2f, 1e-4f);
+  EXPECT_NEAR(rider.transform().position().x, 0.0f, 1e-4f);
+  EXPECT_NEAR(BodyOf(rider).position().x, 0.0f, 1e-4f);
+}
+
 TEST(Rigidbody, AddedAndDestroyedAtRunTime) {
   Scene scene;
   auto& floor = Box(scene, "floor", {0, -0.5f, 0}, {20, 1, 20}, false);
