@@ -249,11 +249,16 @@ struct PlainBulletCopy {
     return objects.back().get();
   }
 
+  // Bullet keeps a body's mass and inertia as inverses (0: infinite).
+  static btScalar MassOf(btScalar invMass) { return invMass > 0 ? 1 / invMass : 0; }
+  static btVector3 InertiaOf(const btVector3& inv) {
+    return {MassOf(inv.x()), MassOf(inv.y()), MassOf(inv.z())};
+  }
+
   btRigidBody* CopyBody(const btRigidBody& o) {
-    const btScalar mass = o.getInvMass() > 0 ? 1 / o.getInvMass() : 0;
-    const btVector3 inv = o.getInvInertiaDiagLocal();
-    const btVector3 inertia(inv.x() ? 1 / inv.x() : 0, inv.y() ? 1 / inv.y() : 0, inv.z() ? 1 / inv.z() : 0);
-    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, CopyShape(o.getCollisionShape(), !following), inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(MassOf(o.getInvMass()), nullptr,
+                                                  CopyShape(o.getCollisionShape(), !following),
+                                                  InertiaOf(o.getInvInertiaDiagLocal()));
     info.m_linearDamping = o.getLinearDamping();
     info.m_angularDamping = o.getAngularDamping();
     info.m_friction = o.getFriction();
@@ -389,9 +394,7 @@ struct PlainBulletCopy {
       if (origin != bodyOrigins.end() && copy->isActive())
         followErrors.push_back((copy->getWorldTransform().getOrigin() - state.pose.getOrigin()).length());
       if (copy->getInvMass() != state.invMass || copy->getInvInertiaDiagLocal() != state.invInertia) {
-        const btVector3& inv = state.invInertia;
-        copy->setMassProps(state.invMass > 0 ? 1 / state.invMass : 0,
-                           btVector3(inv.x() ? 1 / inv.x() : 0, inv.y() ? 1 / inv.y() : 0, inv.z() ? 1 / inv.z() : 0));
+        copy->setMassProps(MassOf(state.invMass), InertiaOf(state.invInertia));
         copy->setGravity(o->getGravity());
       }
       copy->setCenterOfMassTransform(state.pose);  // also the inertia in the world frame
@@ -443,11 +446,8 @@ struct PlainBulletCopy {
       const btCollisionObject* o = fromTriggers.getCollisionObjectArray()[i];
       placed.insert(o);
       auto it = triggerOrigins.find(o);
-      if (it != triggerOrigins.end() && static_cast<const Info*>(it->second.copy->getUserPointer())->body ==
-                                            source.DescribeBulletObject(*o).body)
-        FollowDescription(*it->second.copy, *o, triggers);
-      if (it != triggerOrigins.end() &&
-          static_cast<const Info*>(it->second.copy->getUserPointer())->body != source.DescribeBulletObject(*o).body) {
+      // An object in the place of one the module dropped is another object.
+      if (it != triggerOrigins.end() && InfoOf(it->second.copy).body != source.DescribeBulletObject(*o).body) {
         DropTriggerObject(it->second.copy);
         triggerOrigins.erase(it);
         it = triggerOrigins.end();
@@ -456,12 +456,18 @@ struct PlainBulletCopy {
         CopyTriggerObject(*o);
         continue;
       }
+      btCollisionObject& copy = *it->second.copy;
+      FollowDescription(copy, *o, triggers);
       if (ShapeChanged(it->second, *o)) {
-        btCollisionObject* copy = it->second.copy;
-        copy->setCollisionShape(CopyShape(o->getCollisionShape(), false));
-        triggers.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(copy->getBroadphaseHandle(),
+        copy.setCollisionShape(CopyShape(o->getCollisionShape(), false));
+        triggers.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(copy.getBroadphaseHandle(),
                                                                                 &triggerDispatcher);
-        it->second = OriginOf(copy, *o);
+        it->second = OriginOf(&copy, *o);
+      }
+      // A static collider's object moves when its transform does (riders are placed in the step).
+      if (!InfoOf(&copy).body && !(copy.getWorldTransform() == o->getWorldTransform())) {
+        copy.setWorldTransform(o->getWorldTransform());
+        triggers.updateSingleAabb(&copy);
       }
     }
     for (auto it = triggerOrigins.begin(); it != triggerOrigins.end();) {
