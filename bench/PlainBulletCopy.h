@@ -430,14 +430,7 @@ struct PlainBulletCopy {
       }
       CopyMotors(const_cast<btGeneric6DofSpring2Constraint&>(*c), *it->second.copy);
     }
-    for (auto it = jointOrigins.begin(); it != jointOrigins.end();) {
-      if (joined.count(it->first)) {
-        ++it;
-        continue;
-      }
-      DropJoint(it->second.copy);
-      it = jointOrigins.erase(it);
-    }
+    DropMissing(jointOrigins, joined, [this](const JointOrigin& j) { DropJoint(j.copy); });
 
     // Trigger-world objects: new ones, changed shapes, gone ones.
     const btCollisionWorld& fromTriggers = source.bulletTriggers();
@@ -470,14 +463,7 @@ struct PlainBulletCopy {
         triggers.updateSingleAabb(&copy);
       }
     }
-    for (auto it = triggerOrigins.begin(); it != triggerOrigins.end();) {
-      if (placed.count(it->first)) {
-        ++it;
-        continue;
-      }
-      DropTriggerObject(it->second.copy);
-      it = triggerOrigins.erase(it);
-    }
+    DropMissing(triggerOrigins, placed, [this](const Origin& o) { DropTriggerObject(o.copy); });
     // Where each object sits on its body, from the module's worlds after the step (a body whose
     // shape changed has its centre of mass elsewhere).
     for (Rider& r : riders)
@@ -485,24 +471,10 @@ struct PlainBulletCopy {
         r.offset = body->second->getWorldTransform().inverse() * r.moduleObject->getWorldTransform();
 
     // Static solids the module dropped.
-    for (auto it = staticOrigins.begin(); it != staticOrigins.end();) {
-      if (solids.count(it->first)) {
-        ++it;
-        continue;
-      }
-      world.removeCollisionObject(it->second.copy);
-      it = staticOrigins.erase(it);
-    }
+    DropMissing(staticOrigins, solids, [this](const Origin& o) { world.removeCollisionObject(o.copy); });
 
     // Bodies the module dropped.
-    for (auto it = bodyOrigins.begin(); it != bodyOrigins.end();) {
-      if (present.count(it->first)) {
-        ++it;
-        continue;
-      }
-      DropBody(static_cast<btRigidBody*>(it->second.copy));
-      it = bodyOrigins.erase(it);
-    }
+    DropMissing(bodyOrigins, present, [this](const Origin& o) { DropBody(static_cast<btRigidBody*>(o.copy)); });
 
     // The game's input, sub-step by sub-step.
     pushes.assign(record.pushes.size(), {});
@@ -569,6 +541,19 @@ struct PlainBulletCopy {
     mine.detect = now.detect;
     mine.heard = now.heard;
     in.refreshBroadphaseProxy(&copy);
+  }
+
+  // Drops the copies of what the module no longer holds (keys not in `present`).
+  template <class Origins, class Present, class Drop>
+  static void DropMissing(Origins& origins, const Present& present, Drop drop) {
+    for (auto it = origins.begin(); it != origins.end();) {
+      if (present.count(it->first)) {
+        ++it;
+        continue;
+      }
+      drop(it->second);
+      it = origins.erase(it);
+    }
   }
 
   void DropJoint(btGeneric6DofSpring2Constraint* joint) {
