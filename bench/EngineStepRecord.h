@@ -43,8 +43,7 @@ struct EngineStepRecord {
 };
 
 // Records each step of the module's world into `record` while it lives (one recorder at a time).
-// The time it takes is part of the engine's timed step; `ms` adds it up so that it can be taken
-// off again.
+// The time it takes is part of the engine's timed step (the engine pays for it); `ms` adds it up.
 class EngineStepRecorder {
  public:
   EngineStepRecorder(const engine::PhysicsWorld& world, EngineStepRecord& record)

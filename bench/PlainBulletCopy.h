@@ -156,8 +156,7 @@ struct PlainBulletCopy {
   }
 
   ~PlainBulletCopy() {
-    for (auto& j : joints)
-      if (j) world.removeConstraint(j.get());
+    for (auto& j : joints) world.removeConstraint(j.get());
     while (triggers.getNumCollisionObjects() > 0) triggers.removeCollisionObject(triggers.getCollisionObjectArray()[0]);
     while (world.getNumCollisionObjects() > 0) {
       btCollisionObject* o = world.getCollisionObjectArray()[0];
@@ -356,12 +355,10 @@ struct PlainBulletCopy {
   void Follow(const EngineStepRecord& record) {
     following = true;
     const btDiscreteDynamicsWorld& from = source.bulletDynamics();
-    std::unordered_map<std::uint32_t, const EngineStepRecord::BodyState*> started;
-    for (const auto& s : record.bodies) started[s.id] = &s;
-    // The record's bodies in its order, as copies.
+    // The record's bodies by the module's id, and in its order as copies.
+    std::unordered_map<std::uint32_t, std::size_t> recorded;
+    for (std::size_t i = 0; i < record.bodies.size(); ++i) recorded[record.bodies[i].id] = i;
     std::vector<btRigidBody*> copyAt(record.bodies.size(), nullptr);
-    std::unordered_map<std::uint32_t, std::size_t> indexOf;
-    for (std::size_t i = 0; i < record.bodies.size(); ++i) indexOf[record.bodies[i].id] = i;
 
     std::unordered_map<std::uint32_t, const btRigidBody*> present;  // the module's bodies, by id
     std::unordered_set<const btCollisionObject*> solids;            // and its static solids
@@ -385,10 +382,10 @@ struct PlainBulletCopy {
         FollowSettings(*copy, *o);
         FollowDescription(*copy, *o, world);
       }
-      auto s = started.find(id);
-      if (s == started.end()) continue;  // joined the world after the step began
-      const EngineStepRecord::BodyState& state = *s->second;
-      copyAt[indexOf[id]] = copy;
+      auto at = recorded.find(id);
+      if (at == recorded.end()) continue;  // joined the world after the step began
+      const EngineStepRecord::BodyState& state = record.bodies[at->second];
+      copyAt[at->second] = copy;
       // How far the copy's last step put the body from where the engine's put it (the game may
       // also have moved it between the steps).
       if (origin != bodyOrigins.end() && copy->isActive())
@@ -558,9 +555,7 @@ struct PlainBulletCopy {
 
   void DropJoint(btGeneric6DofSpring2Constraint* joint) {
     world.removeConstraint(joint);
-    for (auto& j : joints)
-      if (j.get() == joint) j.reset();
-    std::erase(joints, nullptr);
+    std::erase_if(joints, [joint](const auto& j) { return j.get() == joint; });
   }
 
   void DropTriggerObject(btCollisionObject* object) {
